@@ -1,0 +1,64 @@
+// The entry sequence and the frame loop.
+#include "app/game.h"
+
+#include "data/records.h"
+#include "data/spell_table.h"
+#include "data/unit_table.h"
+#include "platform/platform.h"
+#include "sim/run_state.h"
+#include "sim/walker.h"
+#include "ui/buttons.h"
+#include "ui/message_log.h"
+#include "ui/practice_menu.h"
+#include "ui/progress_strip.h"
+#include "ui/status_panel.h"
+
+int runGame() {
+    ChangeWindowMode(1);
+    SetWindowTitle("Quillmere");
+    SetLogFileOutput(0);
+    SetRunWhileInactive(0);
+    SetScreenMode(400, 300, 32, 60);
+    if (InitPlatform() == -1) return -1;
+
+    SetDrawTarget(-2);
+    SetTextSize(10);
+    SetTextThickness(3);
+    loadButtonImages();
+    loadSpellTable();
+    loadUnitTable();
+    initRunState();
+    rebuildPracticeMenu();
+    spawnWalker();
+
+    while (ProcessMessage() != -1) {
+        // Wider and taller than the drawing area: the platform clips it.
+        DrawRectangle(0, 0, 600, 400, MakeColour(0, 0, 0), 1);
+        drawMessageLog();
+        drawProgressStrip();
+        // The count is read again before every step: a tick may change it.
+        for (int i = 0; i < static_cast<int>(walkers.size()); ++i) {
+            drawWalker(i);
+            tickWalker(i);
+        }
+        drawStatusPanel();
+        handleButtons();
+        PresentFrame();
+    }
+
+    EndPlatform();
+    return 0;
+}
+
+void resetGameObjects() {
+    spells.clear();
+    units.clear();
+    sheets.clear();
+    runState = RunState{};
+    stepInterval = 50;
+    walkers.clear();
+    messageLog.clear();
+    practiceMenu.clear();
+    statusBarImage = -1;
+    for (ToggleButton& toggle : speedToggles) toggle = ToggleButton{0, 0, 0, 0, false, false, -1, -1};
+}

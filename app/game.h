@@ -1,0 +1,13 @@
+// The game's entry sequence and frame loop, on whichever platform backend
+// the executable is linked with.
+#pragma once
+
+// Start-up, the frame loop until the window is closed, shutdown.
+// -1 when the platform cannot start, 0 after a normal end.
+int runGame();
+
+// Returns every program-wide object of the game to its state before start-up
+// (empty tables, zero run state, pace 50, no walkers, empty log and menu,
+// toggles and status bar unset). For tests and tools that run the game more
+// than once in one process.
+void resetGameObjects();

@@ -1,0 +1,57 @@
+// Shared inside the platform layer: the framebuffer, the settings made before
+// InitPlatform, and the random source. The drawing, image and text code is
+// common to every backend; a backend (the SDL window or the headless one)
+// provides the life cycle, presentation and the mouse. The game never
+// includes this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core {
+
+// Settings collected before InitPlatform.
+struct Settings {
+    bool windowed = true;
+    std::string title;              // Shift-JIS bytes, as the game gave them
+    bool logFile = false;
+    bool runWhileInactive = true;
+    int width = 400;
+    int height = 300;
+    int colourBits = 32;
+    int refreshRate = 60;
+    int textSize = 10;
+    int textThickness = 3;
+};
+Settings& settings();
+
+// The back buffer: width x height pixels of 0x00RRGGBB, row by row.
+struct Framebuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+Framebuffer& framebuffer();
+
+// Allocates the framebuffer at the configured size (cleared to black),
+// seeds the random source from the clock and readies the fonts. Called by
+// each backend's InitPlatform once its own start has succeeded.
+void startCore();
+// Frees every image and the framebuffer; back to the state before startCore.
+void endCore();
+// Back to the state before any call: settings, images, transparent colour,
+// blend mode, random script. Used by tests and tools between runs.
+void resetAll();
+
+// The random source.
+void seedRandom(std::uint64_t seed);
+// Values that RandomUpTo returns, in order, before it draws from the
+// generator again (each clamped to 0..n of the call that takes it).
+void scriptRandom(const std::vector<int>& values);
+
+// Converts Shift-JIS text to UTF-8 (for window titles and tools). Bytes that
+// are not valid code page 932 come out as \xNN.
+std::string shiftJisToUtf8(const std::string& text);
+
+} // namespace core

@@ -1,0 +1,93 @@
+// The platform layer: the one header through which the game reaches the
+// outside world. Window, frame pacing, drawing into a 400 x 300 software
+// framebuffer, image files, text, mouse and random numbers.
+//
+// Every operation is called from the one game thread. Results that the
+// game relies on are stated beside each declaration; other results are 0.
+// All text is Shift-JIS (code page 932), zero-terminated.
+#pragma once
+
+#include <cstdint>
+
+// A colour as MakeColour makes it: 0x00RRGGBB, the framebuffer's own format.
+using Colour = std::uint32_t;
+
+// The handle of a loaded image; -1 when loading failed. Drawing with -1 or
+// with a value that no load returned draws nothing.
+using ImageHandle = int;
+
+// --- Configuration: called before InitPlatform ------------------------------
+
+int ChangeWindowMode(int windowed);          // 1 = a window, not full screen
+int SetWindowTitle(const char* title);       // Shift-JIS title text
+int SetLogFileOutput(int enabled);           // 0 = no log file is written
+int SetRunWhileInactive(int run);            // 0 = ProcessMessage holds while inactive
+int SetScreenMode(int width, int height, int colourBits, int refreshRate);
+
+// --- Life cycle --------------------------------------------------------------
+
+// 0 on success, -1 when no window can be opened (no display, say). On
+// success the random source is seeded from the clock and the drawing area
+// is cleared to black.
+int InitPlatform();
+int SetDrawTarget(int target);               // -2 = the back buffer
+int SetTextSize(int size);
+int SetTextThickness(int thickness);
+// 0 to go on, -1 once the window has been closed. While the window is
+// inactive and SetRunWhileInactive(0) is in force, it does not return.
+int ProcessMessage();
+// Shows the back buffer and waits until the next frame is due (60 Hz).
+int PresentFrame();
+int EndPlatform();
+
+// --- Images ------------------------------------------------------------------
+
+// Decodes a PNG or JPEG file (chosen by its content). storage 0 or 1; the
+// caller relies only on the handle. -1 when the file is missing, truncated,
+// corrupt or of absurd dimensions.
+ImageHandle LoadImageFile(const char* fileName, int storage);
+// Pixels of this colour are transparent in images loaded afterwards.
+// Black until first set.
+int SetTransparentColour(int red, int green, int blue);
+// transparent 1: transparent pixels are skipped; 0: an opaque copy.
+int DrawImage(int x, int y, ImageHandle image, int transparent);
+// Draws the width x height rectangle at (srcX, srcY) of the image; mirror 1
+// flips it left to right.
+int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
+                  ImageHandle image, int transparent, int mirror);
+
+// --- Shapes --------------------------------------------------------------
+
+Colour MakeColour(int red, int green, int blue);
+// The second corner is exclusive; drawing is clipped to the drawing area.
+// filled 0 draws the one-pixel outline of the same rectangle.
+int DrawRectangle(int left, int top, int right, int bottom, Colour colour, int filled);
+// mode 0: no blending; mode 1: alpha blending with opacity param (0..255).
+int SetBlendMode(int mode, int param);
+
+// --- Text --------------------------------------------------------------------
+
+// Draws Shift-JIS text with its top-left corner at (x, y). The edge colour
+// is accepted for the calling convention; the font has no edge.
+int DrawTextAt(int x, int y, const char* text, Colour colour, Colour edgeColour);
+// printf-style; the result is formatted into 1024 bytes (at most 1023 bytes
+// of text, never cut inside a double-byte character) and drawn.
+int DrawFormattedText(int x, int y, Colour colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// Width in pixels of the first length bytes of text.
+int MeasureTextWidth(const char* text, int length, int flag);
+
+// --- Mouse -------------------------------------------------------------------
+
+// Position in drawing-area pixels. A pointer outside the window reads as a
+// position outside the drawing area (over no control).
+int GetMousePosition(int* x, int* y);
+// Bit 0: the left button, bit 1: the right, bit 2: the middle. The left bit
+// is set for the whole frame when the button is down now or was pressed at
+// any time since the previous frame, so a quick click is never lost.
+int GetMouseButtons();
+
+// --- Random numbers ----------------------------------------------------------
+
+// A uniformly distributed integer from 0 to n inclusive (0 when n <= 0).
+int RandomUpTo(int n);

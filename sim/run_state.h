@@ -1,0 +1,37 @@
+// The state of the simulated run and the pace of its attempts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/records.h"
+
+struct RunState {
+    double dodgeSkill = 0.0;             // general dodging skill
+    std::vector<double> patternSkill;    // pattern knowledge by spell slot
+    std::int32_t currentSpell = 0;       // position in spells
+    std::int32_t attemptNumber = 0;      // attempt at the current spell, from 1
+    std::int32_t lives = 0;              // spare lives
+    std::int32_t steps = 0;              // attempts in the whole run
+    std::int32_t maxStage = 0;           // largest stage, never below 0
+    std::int32_t practiceTarget = 0;     // spell, stage or EX target
+    std::int32_t continues = 0;          // deaths so far
+    bool finished = false;
+    std::vector<bool> stageReached;      // one flag per stage 0..maxStage
+};
+
+extern RunState runState;
+// Frames between two attempts: 50, or 5 at the fast pace.
+extern std::int32_t stepInterval;
+
+// Resets runState from the loaded spell table.
+void initRunState();
+// The success percentage of a spell, 0 to 100, from the current skills.
+double successRate(const SpellRecord& spell);
+
+// The pattern knowledge of a spell's slot; 0.0 for a slot that lies outside
+// patternSkill. patternSkillAt gives nullptr there, so nothing is trained.
+double patternKnowledge(const SpellRecord& spell);
+double* patternSkillAt(std::int32_t slot);
+// Whether the flag of a stage is set; false for a stage outside stageReached.
+bool stageFlag(std::int32_t stage);

@@ -1,0 +1,26 @@
+// The practice menu: clickable labels that choose the practice target.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+constexpr int kLabelCapacity = 100;
+
+struct MenuButton {
+    char text[kLabelCapacity];   // Shift-JIS, at most 99 bytes
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t width;          // 5 pixels per byte of text
+    std::int32_t target;         // practiceTarget a click selects
+    bool visible;
+    bool pressed;
+    Colour normalColour;
+    Colour hoverColour;
+};
+
+extern std::vector<MenuButton> practiceMenu;
+
+// Builds every label afresh from the spell table and runState.
+void rebuildPracticeMenu();
