@@ -1,0 +1,175 @@
+// The entry sequence and the frame loop on the headless backend: exit codes,
+// settings, what is loaded, and the order of the steps within a frame.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "data/records.h"
+#include "platform/core.h"
+#include "platform/headless.h"
+#include "sim/run_state.h"
+#include "sim/walker.h"
+
+namespace {
+
+void writeFile(const std::string& name, const std::string& bytes) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// A working directory with a two-spell table, one unit and its sheet.
+class GameLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quillmere-loop-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        writeFile("spell.csv",
+                  "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n"
+                  "0,First,1,0,,0.5,1.0,30,2\n"
+                  "1,Second,1,1,,0.5,1.0,30,2\n");
+        writeFile("unit.csv", "id,col,row,image,name\n0,0,0,sheet.png,Saelin\n");
+        // A sheet made with the platform itself: one 72 x 128 block.
+        headless::reset();
+        SetScreenMode(72, 128, 32, 60);
+        ASSERT_EQ(InitPlatform(), 0);
+        DrawRectangle(0, 0, 72, 128, MakeColour(200, 100, 50), 1);
+        // Any picture serves for the toggles and the status bar here.
+        for (const char* name : {"sheet.png", "on.png", "off.png", "statusbar.PNG"})
+            ASSERT_TRUE(headless::saveFramebufferPng(name));
+        EndPlatform();
+        headless::reset();
+        resetGameObjects();
+    }
+    void TearDown() override {
+        resetGameObjects();
+        headless::reset();
+        ASSERT_EQ(chdir(oldDir_), 0);
+        std::string command = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string dir_;
+    char oldDir_[4096];
+};
+
+TEST_F(GameLoop, PlatformFailureEndsAtOnceWithMinusOne) {
+    headless::setInitFails(true);
+    EXPECT_EQ(runGame(), -1);
+    // Nothing was loaded: the tables in the working directory stay unread.
+    EXPECT_TRUE(spells.empty());
+    EXPECT_TRUE(units.empty());
+    EXPECT_TRUE(walkers.empty());
+}
+
+TEST_F(GameLoop, ConfiguresTheWindowBeforeStarting) {
+    headless::setFrameLimit(0);
+    EXPECT_EQ(runGame(), 0);
+    const core::Settings& s = core::settings();
+    EXPECT_TRUE(s.windowed);
+    EXPECT_EQ(s.title, "Quillmere");
+    EXPECT_FALSE(s.logFile);
+    EXPECT_FALSE(s.runWhileInactive);
+    EXPECT_EQ(s.width, 400);
+    EXPECT_EQ(s.height, 300);
+    EXPECT_EQ(s.refreshRate, 60);
+    EXPECT_EQ(s.textSize, 10);
+    EXPECT_EQ(s.textThickness, 3);
+    // The whole start-up ran although no frame was drawn.
+    EXPECT_EQ(spells.size(), 2u);
+    EXPECT_EQ(units.size(), 1u);
+    ASSERT_EQ(walkers.size(), 1u);
+    EXPECT_EQ(walkers[0].unitIndex, 0);
+    EXPECT_EQ(headless::framesPresented(), 0);
+}
+
+TEST_F(GameLoop, RunsUntilTheWindowClosesAndReturnsZero) {
+    headless::setFrameLimit(120);
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(headless::framesPresented(), 120);
+    // Attempts come every 50 frames: ticks 50 and 100.
+    EXPECT_EQ(runState.steps, 2);
+    EXPECT_EQ(walkers[0].tickCount, 120);
+}
+
+// Splits the trace of one frame into its steps by their first marks.
+struct FrameCalls {
+    std::vector<headless::DrawCall> calls;
+    int indexOf(bool (*match)(const headless::DrawCall&)) const {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (match(calls[i])) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(GameLoop, StepsOfAFrameComeInOrder) {
+    std::vector<FrameCalls> frames;
+    headless::setFrameScript([&frames](int frame) {
+        if (frame == 0) headless::enableTrace(true);
+        if (frame > 0) frames.push_back(FrameCalls{headless::trace()});
+        headless::clearTrace();
+    });
+    headless::setFrameLimit(51);
+    ASSERT_EQ(runGame(), 0);
+    ASSERT_EQ(frames.size(), 51u);
+
+    for (const FrameCalls& f : frames) {
+        ASSERT_FALSE(f.calls.empty());
+        const headless::DrawCall& clear = f.calls.front();
+        EXPECT_EQ(clear.kind, headless::DrawCall::Rectangle);
+        EXPECT_EQ(clear.x1, 0);
+        EXPECT_EQ(clear.y1, 0);
+        EXPECT_EQ(clear.x2, 600);
+        EXPECT_EQ(clear.y2, 400);
+        EXPECT_EQ(clear.colour, MakeColour(0, 0, 0));
+        EXPECT_EQ(clear.flag, 1);
+
+        int strip = f.indexOf([](const headless::DrawCall& c) {
+            return c.kind == headless::DrawCall::Rectangle && c.y1 == 195;
+        });
+        int walker = f.indexOf([](const headless::DrawCall& c) {
+            return c.kind == headless::DrawCall::ImagePart && c.x1 == 100 && c.y1 == 170;
+        });
+        int panel = f.indexOf([](const headless::DrawCall& c) {
+            return c.kind == headless::DrawCall::Image && c.x1 == 0 && c.y1 == 220;
+        });
+        int toggle = f.indexOf([](const headless::DrawCall& c) {
+            return c.kind == headless::DrawCall::Image && c.x1 == 360 && c.y1 == 250;
+        });
+        EXPECT_LT(0, strip);
+        EXPECT_LT(strip, walker);
+        EXPECT_LT(walker, panel);
+        EXPECT_LT(panel, toggle);
+    }
+
+    // Frame 50 resolves the first attempt in the walker's tick: the strip,
+    // drawn before it, still shows the pending cell of the first spell; the
+    // counters line, drawn after it, already shows one step.
+    auto countersLine = [](const FrameCalls& f) {
+        for (const headless::DrawCall& c : f.calls)
+            if (c.kind == headless::DrawCall::Text && c.x1 == 10 && c.y1 == 5) return c.text;
+        return std::string();
+    };
+    EXPECT_EQ(countersLine(frames[48]).rfind("0", 0), 0u);
+    EXPECT_EQ(countersLine(frames[49]).rfind("1", 0), 0u);
+    auto firstCellX = [](const FrameCalls& f) {
+        for (const headless::DrawCall& c : f.calls)
+            if (c.kind == headless::DrawCall::Rectangle && c.y1 == 195) return c.x1;
+        return -1;
+    };
+    // Frame 50 (index 49) is drawn with tick 49: the first cell at x 101;
+    // frame 51 with tick 50 after the attempt: back to 150 for the next one.
+    EXPECT_EQ(firstCellX(frames[49]), 101);
+    EXPECT_EQ(firstCellX(frames[50]), 150);
+}
+
+} // namespace
