@@ -1,0 +1,105 @@
+// The speed toggle, the practice labels' drawing and all mouse input.
+#include "ui/buttons.h"
+
+#include <cstddef>
+
+#include "sim/run_state.h"
+#include "ui/practice_menu.h"
+#include "ui/status_panel.h"
+
+ToggleButton speedToggles[2] = {
+    {0, 0, 0, 0, false, false, -1, -1},
+    {0, 0, 0, 0, false, false, -1, -1},
+};
+
+namespace {
+
+constexpr int leftButton = 1;
+constexpr int labelHeight = 10;
+
+// Strict on all four sides: the edges themselves are outside.
+bool isOver(int mx, int my, int x, int y, int width, int height) {
+    return x < mx && mx < x + width && y < my && my < y + height;
+}
+
+bool mouseOver(int x, int y, int width, int height) {
+    int mx = 0;
+    int my = 0;
+    GetMousePosition(&mx, &my);
+    return isOver(mx, my, x, y, width, height);
+}
+
+// Edge-triggered: true only on the frame the left button is first seen down
+// for this control, and only if the mouse is over it then.
+bool clicked(bool& pressed, int x, int y, int width, int height) {
+    if ((GetMouseButtons() & leftButton) == 0) {
+        pressed = false;
+        return false;
+    }
+    if (pressed) return false;
+    pressed = true;
+    return mouseOver(x, y, width, height);
+}
+
+void handleLabels() {
+    // The count is read again before every step: a click rebuilds the list,
+    // and the walk goes on by position in the new one.
+    for (std::size_t i = 0; i < practiceMenu.size(); ++i) {
+        {
+            const MenuButton& label = practiceMenu[i];
+            if (!label.visible) continue;
+            const bool hover = mouseOver(label.x, label.y, label.width, labelHeight);
+            DrawTextAt(label.x, label.y, label.text, hover ? label.hoverColour : label.normalColour, 0);
+        }
+        MenuButton& label = practiceMenu[i];
+        if (clicked(label.pressed, label.x, label.y, label.width, labelHeight)) {
+            runState.practiceTarget = label.target;
+            rebuildPracticeMenu();
+        }
+    }
+}
+
+void handleToggles() {
+    for (int t = 0; t < 2; ++t) {
+        ToggleButton& toggle = speedToggles[t];
+        if (!toggle.active) continue;
+        const bool hover = mouseOver(toggle.x, toggle.y, toggle.width, toggle.height);
+        DrawImage(toggle.x, toggle.y, hover ? toggle.hoverImage : toggle.normalImage, 1);
+        if (clicked(toggle.pressed, toggle.x, toggle.y, toggle.width, toggle.height)) {
+            toggle.active = false;
+            speedToggles[1 - t].active = true;
+            stepInterval = speedToggles[0].active ? 5 : 50;
+        }
+    }
+}
+
+} // namespace
+
+void loadButtonImages() {
+    ToggleButton& fast = speedToggles[0];
+    fast.hoverImage = LoadImageFile("on.png", 0);
+    fast.normalImage = LoadImageFile("on.png", 0);
+    fast.x = 360;
+    fast.y = 250;
+    fast.width = 16;
+    fast.height = 16;
+    fast.active = false;
+    fast.pressed = true;
+
+    ToggleButton& normal = speedToggles[1];
+    normal.hoverImage = LoadImageFile("off.png", 0);
+    normal.normalImage = LoadImageFile("off.png", 0);
+    normal.x = 360;
+    normal.y = 250;
+    normal.width = 16;
+    normal.height = 16;
+    normal.active = true;
+    normal.pressed = true;
+
+    statusBarImage = LoadImageFile("statusbar.PNG", 0);
+}
+
+void handleButtons() {
+    handleLabels();
+    handleToggles();
+}
