@@ -1,0 +1,65 @@
+// The state of the simulated run, its pace, and the success percentage.
+#include "sim/run_state.h"
+
+#include <cstddef>
+#include <cstdint>
+
+RunState runState;
+std::int32_t stepInterval = 50;
+
+namespace {
+
+// Stage flags are kept for stages 0 to this value at most. A table may name
+// any stage up to the largest 32-bit number; a flag array that size would
+// take hundreds of megabytes and every menu rebuild would walk it. A spell of
+// a higher stage has no flag: it reads false and is never set.
+constexpr std::int32_t highestFlaggedStage = 65535;
+
+} // namespace
+
+void initRunState() {
+    runState.dodgeSkill = 100.0;
+    runState.currentSpell = 0;
+    runState.steps = 0;
+    runState.maxStage = 0;
+    runState.practiceTarget = 0;
+    runState.continues = 0;
+    runState.finished = false;
+    runState.attemptNumber = 1;
+    runState.lives = 2;
+
+    runState.patternSkill.clear();
+    for (const SpellRecord& spell : spells) {
+        runState.patternSkill.push_back(0.0);
+        if (runState.maxStage < spell.stage) runState.maxStage = spell.stage;
+    }
+
+    const std::int32_t flagged =
+        runState.maxStage < highestFlaggedStage ? runState.maxStage : highestFlaggedStage;
+    runState.stageReached.clear();
+    runState.stageReached.resize(static_cast<std::size_t>(flagged) + 1, false);
+}
+
+double* patternSkillAt(std::int32_t slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= runState.patternSkill.size()) return nullptr;
+    return &runState.patternSkill[static_cast<std::size_t>(slot)];
+}
+
+double patternKnowledge(const SpellRecord& spell) {
+    const double* skill = patternSkillAt(spell.slot);
+    return skill ? *skill : 0.0;
+}
+
+bool stageFlag(std::int32_t stage) {
+    if (stage < 0 || static_cast<std::size_t>(stage) >= runState.stageReached.size()) return false;
+    return runState.stageReached[static_cast<std::size_t>(stage)];
+}
+
+double successRate(const SpellRecord& spell) {
+    const double value = spell.dodgeCoef * runState.dodgeSkill +
+                         spell.patternCoef * patternKnowledge(spell) - spell.difficulty;
+    // Strict tests: 100 and 0 come out as themselves, and NaN as 0.
+    if (value > 100.0) return 100.0;
+    if (value > 0.0) return value;
+    return 0.0;
+}

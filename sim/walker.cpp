@@ -1,0 +1,85 @@
+// The walker: the animated character, whose ticks pace the attempts.
+#include "sim/walker.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "data/records.h"
+#include "data/unit_table.h"
+#include "platform/platform.h"
+#include "sim/attempt.h"
+#include "sim/run_state.h"
+
+std::vector<Walker> walkers;
+
+namespace {
+
+constexpr std::int32_t spawnX = 100;
+constexpr std::int32_t spawnY = 170;
+constexpr std::int32_t spawnDirection = 1;
+constexpr int lastAnimFrame = 3;
+constexpr std::int32_t ticksPerAnimFrame = 20;
+constexpr int cellWidth = 24;
+constexpr int cellHeight = 32;
+
+// tickCount wraps to 0 here instead of overflowing (after about 224 days at
+// 60 frames a second). The value is a multiple of every number from 1 to 22
+// and of 25, 50 and 100, so the animation, both paces and the timeline's
+// remainder go on in step across the wrap.
+constexpr std::int32_t tickCountPeriod = 1163962800;
+
+bool validWalker(int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < walkers.size();
+}
+
+} // namespace
+
+int spawnWalker() {
+    Walker walker{};
+    if (walkers.empty())
+        walker.id = 0;
+    else if (walkers.back().id < std::numeric_limits<std::int32_t>::max())
+        walker.id = walkers.back().id + 1;
+    else
+        walker.id = walkers.back().id;
+    walker.x = spawnX;
+    walker.y = spawnY;
+    walker.animFrame = RandomUpTo(lastAnimFrame);
+    walker.direction = spawnDirection;
+    walker.tickCount = 0;
+    // -1 when no unit is named Saelin: the walker then draws nothing, but its
+    // ticks still pace the run.
+    walker.unitIndex = findWalkerUnit();
+    walkers.push_back(walker);
+    return static_cast<int>(walkers.size()) - 1;
+}
+
+void drawWalker(int i) {
+    if (!validWalker(i)) return;
+    const Walker& walker = walkers[static_cast<std::size_t>(i)];
+    if (walker.unitIndex < 0 || static_cast<std::size_t>(walker.unitIndex) >= units.size()) return;
+    if (walker.direction < 0 || walker.direction > 3) return;
+    if (walker.animFrame < 0 || walker.animFrame > lastAnimFrame) return;
+    const UnitRecord& unit = units[static_cast<std::size_t>(walker.unitIndex)];
+    if (unit.sheetIndex < 0 || static_cast<std::size_t>(unit.sheetIndex) >= sheets.size()) return;
+    DrawImagePart(walker.x, walker.y, unit.frameX[walker.direction][walker.animFrame],
+                  unit.frameY[walker.direction][walker.animFrame], cellWidth, cellHeight,
+                  sheets[static_cast<std::size_t>(unit.sheetIndex)].image, 1, 0);
+}
+
+void tickWalker(int i) {
+    if (!validWalker(i)) return;
+    Walker& walker = walkers[static_cast<std::size_t>(i)];
+    if (walker.tickCount < 0 || walker.tickCount >= tickCountPeriod - 1)
+        walker.tickCount = 0;
+    else
+        ++walker.tickCount;
+
+    if (walker.tickCount % ticksPerAnimFrame == 0)
+        walker.animFrame = (walker.animFrame >= lastAnimFrame || walker.animFrame < 0) ? 0 : walker.animFrame + 1;
+
+    // Read afresh every tick: the speed toggle may have changed it.
+    const std::int32_t interval = stepInterval;
+    if (interval > 0 && walker.tickCount % interval == 0 && !runState.finished) resolveAttempt();
+}
