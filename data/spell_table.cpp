@@ -1,0 +1,124 @@
+// Loading spell.csv: numbers read as a classic-locale stream reads a
+// double, one record per data line.
+#include "data/spell_table.h"
+
+#include <locale.h>
+
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "data/csv_table.h"
+#include "data/records.h"
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// White space as the classic locale's ctype<char> classifies it.
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+locale_t classicLocale() {
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+} // namespace
+
+// Mirrors what operator>>(double&) of an istringstream imbued with the
+// classic locale gives (libstdc++'s num_get): the characters that may form
+// a number are gathered first (sign; digits with at most one decimal point;
+// one e or E once a digit has been seen, with an optional sign right after
+// it; further digits), and only then converted. A gathered text that is not
+// a whole number ("1e", "-", ".") reads as 0; one beyond the range of a
+// double reads as the largest double of its sign.
+double parseNumber(const char* text) {
+    if (text == nullptr)
+        return 0.0;
+    const char* p = text;
+    while (isSpace(*p))
+        ++p;
+    std::string gathered;
+    if (*p == '+' || *p == '-')
+        gathered += *p++;
+    bool foundDigit = false;
+    bool foundPoint = false;
+    bool foundExponent = false;
+    for (;; ++p) {
+        char c = *p;
+        if (isDigit(c)) {
+            gathered += c;
+            foundDigit = true;
+        } else if (c == '.' && !foundPoint && !foundExponent) {
+            gathered += c;
+            foundPoint = true;
+        } else if ((c == 'e' || c == 'E') && !foundExponent && foundDigit) {
+            gathered += 'e';
+            foundExponent = true;
+            if (p[1] == '+' || p[1] == '-')
+                gathered += *++p;
+        } else {
+            break;
+        }
+    }
+    if (gathered.empty())
+        return 0.0;
+    char* end = nullptr;
+    double value = strtod_l(gathered.c_str(), &end, classicLocale());
+    if (end == gathered.c_str() || *end != '\0')
+        return 0.0;
+    if (value == std::numeric_limits<double>::infinity())
+        return std::numeric_limits<double>::max();
+    if (value == -std::numeric_limits<double>::infinity())
+        return -std::numeric_limits<double>::max();
+    return value;
+}
+
+int truncateToInt(double value) {
+    if (value != value)
+        return 0;
+    // Every double strictly between these two truncates into the range.
+    if (value <= -2147483649.0)
+        return std::numeric_limits<std::int32_t>::min();
+    if (value >= 2147483648.0)
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value);
+}
+
+void loadSpellTable() {
+    CsvTable table;
+    if (table.load("spell.csv")) {
+        // Fields whose column the whole table lacks stay zero.
+        SpellRecord record{};
+        // Columns from 9 on have no field; nothing is read from them.
+        const std::uint32_t columns = table.columnCount < 9 ? table.columnCount : 9;
+        if (table.rowCount > 1)
+            spells.reserve(spells.size() + (table.rowCount - 1));
+        for (std::uint32_t row = 1; row < table.rowCount; ++row) {
+            for (std::uint32_t column = 0; column < columns; ++column) {
+                const char* text = table.cell(row, column);
+                if (column == 1) {
+                    copyRecordText(record.name, kTextCapacity, text);
+                    continue;
+                }
+                if (column == 4)
+                    continue;
+                double number = parseNumber(text);
+                switch (column) {
+                case 0: record.slot = truncateToInt(number); break;
+                case 2: record.stage = truncateToInt(number); break;
+                case 3: record.highlighted = number == 1.0; break;
+                case 5: record.dodgeCoef = number; break;
+                case 6: record.patternCoef = number; break;
+                case 7: record.difficulty = number; break;
+                case 8: record.attemptsNeeded = truncateToInt(number); break;
+                default: break;
+                }
+            }
+            spells.push_back(record);
+        }
+    }
+    table.release();
+}
