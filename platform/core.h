@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace core {
 
 // Settings collected before InitPlatform.
@@ -23,6 +25,7 @@ struct Settings {
     int refreshRate = 60;
     int textSize = 10;
     int textThickness = 3;
+    int drawTarget = -2;            // -2: the back buffer, the only target
 };
 Settings& settings();
 
@@ -44,7 +47,8 @@ void endCore();
 // blend mode, random script. Used by tests and tools between runs.
 void resetAll();
 
-// The random source.
+// The random source. A seed given here is kept: startCore seeds with it
+// instead of the clock until resetAll.
 void seedRandom(std::uint64_t seed);
 // Values that RandomUpTo returns, in order, before it draws from the
 // generator again (each clamped to 0..n of the call that takes it).
@@ -53,5 +57,26 @@ void scriptRandom(const std::vector<int>& values);
 // Converts Shift-JIS text to UTF-8 (for window titles and tools). Bytes that
 // are not valid code page 932 come out as \xNN.
 std::string shiftJisToUtf8(const std::string& text);
+
+// The font files: the full-width (JIS X 0208) and the half-width (JIS X 0201)
+// faces, PCF, gzipped or not. When a file is missing its characters still
+// advance their width and draw nothing. resetAll restores the defaults.
+void setFontFiles(const std::string& fullWidth, const std::string& halfWidth);
+
+// A record of one drawing call with its arguments.
+struct DrawCall {
+    enum Kind { Rectangle, Image, ImagePart, Text, BlendMode };
+    Kind kind = Rectangle;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // rectangle corners / destination;
+                                          // an image part's width and height
+    int srcX = 0, srcY = 0;               // image part source
+    Colour colour = 0;
+    int image = -1;
+    int flag = 0;                          // filled / transparent / blend mode
+    int flag2 = 0;                         // mirror / blend parameter
+    std::string text;                      // Shift-JIS bytes of a text call
+};
+// While set, every drawing operation appends its record here (nullptr: off).
+void setDrawTrace(std::vector<DrawCall>* calls);
 
 } // namespace core

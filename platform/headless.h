@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core.h"
 #include "platform/platform.h"
 
 namespace headless {
@@ -20,11 +21,16 @@ void setFrameLimit(int frames);
 // InitPlatform returns -1 (as with no display) while this is set.
 void setInitFails(bool fails);
 // Mouse state from now on: position in drawing-area pixels and button bits.
+// Until set the pointer is outside the drawing area (-1, -1). As in the
+// window, a left press made at any time during a frame (set and released
+// again) reads as down until that frame is presented.
 void setMouse(int x, int y, int buttons);
-// Focus: while unfocused and SetRunWhileInactive(0) is in force, the next
-// ProcessMessage reports that it would block: it counts a held call
-// (heldCalls) and returns -1 when focus is never given back (no script
-// left), so a test cannot hang.
+// Focus: while unfocused and SetRunWhileInactive(0) is in force,
+// ProcessMessage holds as it would waiting for the window to be activated:
+// each wait counts a held call (heldCalls) and runs the frame script again
+// with the same frame number, until the script gives focus back. With no
+// script, or after 100000 waits in one call, it returns -1 instead, so a
+// test cannot hang.
 void setFocused(bool focused);
 int heldCalls();
 // Called by ProcessMessage before each frame, with the number of frames
@@ -44,16 +50,7 @@ bool saveFramebufferPng(const std::string& fileName);
 
 // A record of the drawing calls, for tests that check what was drawn rather
 // than the pixels. Off until enabled; cleared by clearTrace and reset.
-struct DrawCall {
-    enum Kind { Rectangle, Image, ImagePart, Text, BlendMode } kind;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // rectangle corners / destination
-    int srcX = 0, srcY = 0;               // image part source
-    Colour colour = 0;
-    int image = -1;
-    int flag = 0;                          // filled / transparent / blend mode
-    int flag2 = 0;                         // mirror / blend parameter
-    std::string text;                      // Shift-JIS bytes of a text call
-};
+using DrawCall = core::DrawCall;
 void enableTrace(bool on);
 void clearTrace();
 const std::vector<DrawCall>& trace();

@@ -1,0 +1,188 @@
+// The state shared by both backends: settings, framebuffer, random source,
+// the configuration operations and Shift-JIS conversion.
+#include "platform/core.h"
+
+#include <iconv.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <random>
+
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace core {
+
+namespace {
+
+Settings theSettings;
+Framebuffer theFramebuffer;
+
+std::mt19937_64 generator;
+std::optional<std::uint64_t> fixedSeed;
+std::deque<int> randomScript;
+
+std::vector<DrawCall>* drawTrace = nullptr;
+
+} // namespace
+
+Settings& settings() { return theSettings; }
+Framebuffer& framebuffer() { return theFramebuffer; }
+
+void startCore() {
+    Framebuffer& fb = theFramebuffer;
+    fb.width = theSettings.width > 0 ? theSettings.width : 400;
+    fb.height = theSettings.height > 0 ? theSettings.height : 300;
+    fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
+    if (fixedSeed) {
+        generator.seed(*fixedSeed);
+    } else {
+        auto now = std::chrono::high_resolution_clock::now().time_since_epoch();
+        generator.seed(static_cast<std::uint64_t>(now.count()));
+    }
+    detail::readyFonts();
+}
+
+void endCore() {
+    detail::freeImages();
+    theFramebuffer = Framebuffer{};
+}
+
+void resetAll() {
+    endCore();
+    theSettings = Settings{};
+    detail::resetImageSettings();
+    detail::resetText();
+    SetBlendMode(0, 0);
+    fixedSeed.reset();
+    randomScript.clear();
+    drawTrace = nullptr;
+}
+
+void seedRandom(std::uint64_t seed) {
+    fixedSeed = seed;
+    generator.seed(seed);
+}
+
+void scriptRandom(const std::vector<int>& values) {
+    randomScript.assign(values.begin(), values.end());
+}
+
+void setDrawTrace(std::vector<DrawCall>* calls) { drawTrace = calls; }
+
+namespace detail {
+
+bool tracing() { return drawTrace != nullptr; }
+
+void record(const DrawCall& call) {
+    if (drawTrace) drawTrace->push_back(call);
+}
+
+} // namespace detail
+
+std::string shiftJisToUtf8(const std::string& text) {
+    std::string out;
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter: keep ASCII, escape the rest.
+        for (unsigned char c : text) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else {
+                char esc[5];
+                std::snprintf(esc, sizeof esc, "\\x%02X", c);
+                out += esc;
+            }
+        }
+        return out;
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
+        char in[2] = {text[i], n == 2 ? text[i + 1] : '\0'};
+        char buf[8];
+        char* inPtr = in;
+        std::size_t inLeft = n;
+        char* outPtr = buf;
+        std::size_t outLeft = sizeof buf;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+            inLeft == 0) {
+            out.append(buf, outPtr);
+            i += n;
+        } else {
+            char esc[5];
+            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+            out += esc;
+            i += 1;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace core
+
+// --- Configuration and random numbers, shared by the backends ----------------
+
+int ChangeWindowMode(int windowed) {
+    core::settings().windowed = windowed != 0;
+    return 0;
+}
+
+int SetWindowTitle(const char* title) {
+    core::settings().title = title ? title : "";
+    return 0;
+}
+
+int SetLogFileOutput(int enabled) {
+    core::settings().logFile = enabled != 0;
+    return 0;
+}
+
+int SetRunWhileInactive(int run) {
+    core::settings().runWhileInactive = run != 0;
+    return 0;
+}
+
+int SetScreenMode(int width, int height, int colourBits, int refreshRate) {
+    // A size the framebuffer cannot take is ignored.
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
+    core::Settings& s = core::settings();
+    s.width = width;
+    s.height = height;
+    s.colourBits = colourBits;
+    s.refreshRate = refreshRate;
+    return 0;
+}
+
+int SetDrawTarget(int target) {
+    core::settings().drawTarget = target;
+    return 0;
+}
+
+int SetTextSize(int size) {
+    core::settings().textSize = size;
+    return 0;
+}
+
+int SetTextThickness(int thickness) {
+    core::settings().textThickness = thickness;
+    return 0;
+}
+
+int RandomUpTo(int n) {
+    if (!core::randomScript.empty()) {
+        int v = core::randomScript.front();
+        core::randomScript.pop_front();
+        if (n <= 0) return 0;
+        return v < 0 ? 0 : (v > n ? n : v);
+    }
+    if (n <= 0) return 0;
+    std::uniform_int_distribution<int> pick(0, n);
+    return pick(core::generator);
+}

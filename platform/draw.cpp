@@ -1,0 +1,87 @@
+// Rectangles and the blend mode, drawn into the framebuffer.
+#include <algorithm>
+
+#include "platform/core.h"
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+int blendMode = 0;
+int blendParam = 0;
+
+// Fills the clipped span [x0, x1) of row y.
+void fillSpan(core::Framebuffer& fb, int y, int x0, int x1, Colour colour, int alpha) {
+    std::uint32_t* row = fb.pixels.data() + static_cast<std::size_t>(y) * fb.width;
+    if (alpha >= 255) {
+        std::fill(row + x0, row + x1, colour);
+    } else if (alpha > 0) {
+        for (int x = x0; x < x1; ++x) row[x] = core::detail::mix(row[x], colour, alpha);
+    }
+}
+
+// Fills [left, right) x [top, bottom), clipped to the framebuffer.
+void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha) {
+    core::Framebuffer& fb = core::framebuffer();
+    int x0 = std::max(left, 0), x1 = std::min(right, fb.width);
+    int y0 = std::max(top, 0), y1 = std::min(bottom, fb.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int y = y0; y < y1; ++y) fillSpan(fb, y, x0, x1, colour, alpha);
+}
+
+} // namespace
+
+namespace core::detail {
+
+int blendAlpha() { return blendMode == 1 ? blendParam : 255; }
+
+} // namespace core::detail
+
+Colour MakeColour(int red, int green, int blue) {
+    auto clamp = [](int v) { return static_cast<Colour>(std::clamp(v, 0, 255)); };
+    return (clamp(red) << 16) | (clamp(green) << 8) | clamp(blue);
+}
+
+int SetBlendMode(int mode, int param) {
+    if (core::detail::tracing()) {
+        core::DrawCall call;
+        call.kind = core::DrawCall::BlendMode;
+        call.flag = mode;
+        call.flag2 = param;
+        core::detail::record(call);
+    }
+    // Unknown modes draw as no blending.
+    blendMode = mode == 1 ? 1 : 0;
+    blendParam = std::clamp(param, 0, 255);
+    return 0;
+}
+
+int DrawRectangle(int left, int top, int right, int bottom, Colour colour, int filled) {
+    if (core::detail::tracing()) {
+        core::DrawCall call;
+        call.kind = core::DrawCall::Rectangle;
+        call.x1 = left;
+        call.y1 = top;
+        call.x2 = right;
+        call.y2 = bottom;
+        call.colour = colour;
+        call.flag = filled;
+        core::detail::record(call);
+    }
+    // An empty or inverted rectangle covers no pixel.
+    if (left >= right || top >= bottom) return 0;
+    colour &= 0xFFFFFF;
+    int alpha = core::detail::blendAlpha();
+    if (filled) {
+        fillRect(left, top, right, bottom, colour, alpha);
+        return 0;
+    }
+    // The outline: every pixel of the border once, so blending is even.
+    fillRect(left, top, right, top + 1, colour, alpha);
+    if (bottom - 1 > top) fillRect(left, bottom - 1, right, bottom, colour, alpha);
+    if (static_cast<long long>(bottom) - top > 2) {
+        fillRect(left, top + 1, left + 1, bottom - 1, colour, alpha);
+        if (right - 1 > left) fillRect(right - 1, top + 1, right, bottom - 1, colour, alpha);
+    }
+    return 0;
+}
