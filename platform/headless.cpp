@@ -142,8 +142,9 @@ int InitPlatform() {
 
 int ProcessMessage() {
     if (!state.running) return -1;
-    if (state.frameLimit >= 0 && state.framesPresented >= state.frameLimit) return -1;
+    // The script also runs at the end, so that it sees the last frame.
     if (state.frameScript) state.frameScript(state.framesPresented);
+    if (state.frameLimit >= 0 && state.framesPresented >= state.frameLimit) return -1;
     int waits = 0;
     while (!state.focused && !core::settings().runWhileInactive) {
         if (!state.frameScript || waits >= kMaxWaits) return -1;
