@@ -1,0 +1,159 @@
+// The practice menu: which labels are built, their texts, places, targets,
+// colours and widths.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/practice_menu.h"
+
+namespace {
+
+using uitest::makeSpell;
+using uitest::sizeRunState;
+
+class PracticeMenu : public uitest::UiTest {};
+
+const Colour white = MakeColour(255, 255, 255);
+const Colour chosen = MakeColour(128, 192, 128);
+const Colour hover = MakeColour(128, 255, 128);
+
+void expectLabel(const MenuButton& label, const std::string& text, int x, int y, int target, Colour normal) {
+    EXPECT_EQ(std::string(label.text), text);
+    EXPECT_EQ(label.x, x);
+    EXPECT_EQ(label.y, y);
+    EXPECT_EQ(label.target, target);
+    EXPECT_EQ(label.width, 5 * static_cast<int>(std::strlen(label.text)));
+    EXPECT_TRUE(label.visible);
+    EXPECT_TRUE(label.pressed);
+    EXPECT_EQ(label.normalColour, normal);
+    EXPECT_EQ(label.hoverColour, hover);
+}
+
+TEST_F(PracticeMenu, AtStartOnlyTheExLabel) {
+    spells = {makeSpell("A", 1, 50.0), makeSpell("B", 2, 50.0), makeSpell("C", 3, 50.0)};
+    sizeRunState(3);
+    rebuildPracticeMenu();
+    ASSERT_EQ(practiceMenu.size(), 1u);
+    expectLabel(practiceMenu[0], "EXステージ", 10, 40, 3 + 3 + 1, white);
+    EXPECT_EQ(practiceMenu[0].width, 50);
+    EXPECT_EQ(std::string(practiceMenu[0].text), "\x45\x58\x83\x58\x83\x65\x81\x5b\x83\x57");
+}
+
+TEST_F(PracticeMenu, SpellLabelTextAndWidth) {
+    // Pattern knowledge 12.34 and hit rate 45.6789.
+    spells = {makeSpell("Spell", 1, 45.6789, 3, 1)};
+    sizeRunState(1);
+    runState.patternSkill = {0.0, 12.34};
+    runState.stageReached[1] = true;
+    runState.practiceTarget = 5;
+    rebuildPracticeMenu();
+    ASSERT_EQ(practiceMenu.size(), 2u);
+    expectLabel(practiceMenu[0], "Spell（PAT：12.3　被弾：45.679）", 100, 40, 0, white);
+    EXPECT_EQ(std::strlen(practiceMenu[0].text), 32u);
+    EXPECT_EQ(practiceMenu[0].width, 160);
+    // The full-width brackets, colons and the ideographic space, byte for byte.
+    EXPECT_EQ(std::string(practiceMenu[0].text),
+              "Spell\x81\x69PAT\x81\x46" "12.3\x81\x40\x94\xed\x92\x65\x81\x46" "45.679\x81\x6a");
+    // maxStage 1: no stage labels, the EX label right at the top.
+    expectLabel(practiceMenu[1], "EXステージ", 10, 40, 1 + 1 + 1, white);
+}
+
+TEST_F(PracticeMenu, SpellsOfReachedStagesThatCanStillBeFailed) {
+    spells = {makeSpell("a", 1, 10.0), makeSpell("b", 2, 20.0), makeSpell("safe", 1, 0.0),
+              makeSpell("c", 1, 0.5), makeSpell("d", 3, 30.0)};
+    sizeRunState(3);
+    runState.stageReached[1] = true;
+    runState.stageReached[3] = true;   // maxStage's spells, but no label of its own
+    rebuildPracticeMenu();
+    ASSERT_EQ(practiceMenu.size(), 5u);
+    // Rows close up over the skipped spells.
+    expectLabel(practiceMenu[0], "a（PAT：0.0　被弾：10.000）", 100, 40, 0, chosen);
+    expectLabel(practiceMenu[1], "c（PAT：0.0　被弾：0.500）", 100, 50, 3, white);
+    expectLabel(practiceMenu[2], "d（PAT：0.0　被弾：30.000）", 100, 60, 4, white);
+    expectLabel(practiceMenu[3], "1ステージ", 10, 40, 5 + 1, white);
+    expectLabel(practiceMenu[4], "EXステージ", 10, 50, 5 + 3 + 1, white);
+}
+
+TEST_F(PracticeMenu, StageLabelsForReachedStagesBelowTheHighest) {
+    spells = {makeSpell("x", 5, 50.0), makeSpell("y", 5, 50.0)};
+    sizeRunState(5);
+    runState.stageReached[1] = true;
+    runState.stageReached[3] = true;
+    rebuildPracticeMenu();
+    ASSERT_EQ(practiceMenu.size(), 3u);
+    expectLabel(practiceMenu[0], "1ステージ", 10, 40, 2 + 1, white);
+    expectLabel(practiceMenu[1], "3ステージ", 10, 50, 2 + 3, white);
+    expectLabel(practiceMenu[2], "EXステージ", 10, 60, 2 + 6, white);
+    EXPECT_EQ(practiceMenu[0].width, 45);
+
+    runState.maxStage = 13;
+    runState.stageReached.assign(14, false);
+    runState.stageReached[12] = true;
+    runState.stageReached[0] = true;
+    runState.practiceTarget = 2 + 12;
+    rebuildPracticeMenu();
+    ASSERT_EQ(practiceMenu.size(), 3u);
+    expectLabel(practiceMenu[0], "0ステージ", 10, 40, 2, white);
+    expectLabel(practiceMenu[1], "12ステージ", 10, 50, 14, chosen);
+    EXPECT_EQ(practiceMenu[1].width, 50);
+}
+
+TEST_F(PracticeMenu, MaxStageZeroHasNoStageLabels) {
+    spells = {makeSpell("s", 0, 40.0)};
+    sizeRunState(0);
+    runState.stageReached[0] = true;
+    runState.practiceTarget = 2;
+    rebuildPracticeMenu();
+    ASSERT_EQ(practiceMenu.size(), 2u);
+    expectLabel(practiceMenu[0], "s（PAT：0.0　被弾：40.000）", 100, 40, 0, white);
+    expectLabel(practiceMenu[1], "EXステージ", 10, 40, 2, chosen);
+}
+
+TEST_F(PracticeMenu, OutOfRangeSlotsAndStagesReadNothing) {
+    // A slot past patternSkill shows no knowledge; stages outside
+    // stageReached are never reached; a maxStage larger than the flags ends
+    // the stage scan at the flags.
+    spells = {makeSpell("far", 1, 30.0, 1, 99), makeSpell("neg", -1, 30.0, 1, -5),
+              makeSpell("high", 1000, 30.0)};
+    sizeRunState(1);
+    runState.stageReached[1] = true;
+    runState.maxStage = 2000000000;
+    rebuildPracticeMenu();
+    ASSERT_EQ(practiceMenu.size(), 3u);
+    expectLabel(practiceMenu[0], "far（PAT：0.0　被弾：30.000）", 100, 40, 0, chosen);
+    expectLabel(practiceMenu[1], "1ステージ", 10, 40, 3 + 1, white);
+    expectLabel(practiceMenu[2], "EXステージ", 10, 50, 3 + 2000000000 + 1, white);
+}
+
+TEST_F(PracticeMenu, LongNameIsCutOnACharacterBoundary) {
+    // Only 99 bytes fit; the double-byte bracket after the name either fits
+    // whole or goes whole.
+    struct Case { int nameBytes; std::string expected; } cases[] = {
+        {98, std::string(98, 'n')},
+        {97, std::string(97, 'n') + "（"},
+        {96, std::string(96, 'n') + "（P"},
+        {200, std::string(99, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameBytes);
+        spells = {makeSpell(std::string(c.nameBytes, 'n').c_str(), 1, 30.0)};
+        sizeRunState(1);
+        runState.stageReached[1] = true;
+        rebuildPracticeMenu();
+        ASSERT_EQ(practiceMenu.size(), 2u);
+        EXPECT_EQ(std::string(practiceMenu[0].text), c.expected);
+        EXPECT_EQ(practiceMenu[0].width, 5 * static_cast<int>(c.expected.size()));
+    }
+    // A double-byte name cut between characters, never inside one.
+    std::string name;
+    for (int i = 0; i < 60; ++i) name += "あ";
+    spells = {makeSpell(("x" + name).c_str(), 1, 30.0)};
+    rebuildPracticeMenu();
+    std::string expected = "x";
+    for (int i = 0; i < 49; ++i) expected += "あ";
+    EXPECT_EQ(std::string(practiceMenu[0].text), expected);
+}
+
+} // namespace
