@@ -33,3 +33,9 @@ test: test-deps
 
 clean:
 	rm -rf $(BUILD)
+
+# Pictures and tables: redraw gamedata/*.png from the maps in art/ and
+# encode the tables from art/tables/ (make art).
+.PHONY: art balance install
+art: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target art
