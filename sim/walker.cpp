@@ -23,12 +23,6 @@ constexpr std::int32_t ticksPerAnimFrame = 20;
 constexpr int cellWidth = 24;
 constexpr int cellHeight = 32;
 
-// tickCount wraps to 0 here instead of overflowing (after about 224 days at
-// 60 frames a second). The value is a multiple of every number from 1 to 22
-// and of 25, 50 and 100, so the animation, both paces and the timeline's
-// remainder go on in step across the wrap.
-constexpr std::int32_t tickCountPeriod = 1163962800;
-
 bool validWalker(int i) {
     return i >= 0 && static_cast<std::size_t>(i) < walkers.size();
 }
@@ -71,6 +65,7 @@ void drawWalker(int i) {
 void tickWalker(int i) {
     if (!validWalker(i)) return;
     Walker& walker = walkers[static_cast<std::size_t>(i)];
+    // Counts modulo tickCountPeriod; a count outside the period starts over.
     if (walker.tickCount < 0 || walker.tickCount >= tickCountPeriod - 1)
         walker.tickCount = 0;
     else
