@@ -1,0 +1,175 @@
+// The CSV reader: the byte grammar, the shape of the grid, load and release.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/csv_table.h"
+#include "tests/data/scratch_dir.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+struct GrammarCase {
+    const char* name;
+    std::string bytes;
+    std::uint32_t columnCount;
+    std::uint32_t cellCapacity;
+    Rows rows;  // every cell of rows 0 .. rowCount - 1, columnCount wide
+};
+
+const GrammarCase grammarCases[] = {
+    {"quoted comma", "a,\"b,c\",d\n", 3, 4, {{"a", "b,c", "d"}}},
+    {"doubled quotes and an empty quoted cell", "\"x\"\"y\",\"\",\"\"\"\"\n", 3, 4,
+     {{"x\"y", "", "\""}}},
+    {"quote inside unquoted text", "ab\"c,d\"e\n", 1, 8, {{"ab\"c,de"}}},
+    {"quote opening text mid-cell", "a\"b\"c,d\n", 2, 5, {{"a\"bc", "d"}}},
+    {"quoted line break is one cell", "\"one\ntwo\",x\nnext\n", 2, 8,
+     {{"one\ntwo", "x"}, {"next", ""}}},
+    {"CR LF line ends", "a,bb\r\nc,d\r\n", 2, 3, {{"a", "bb"}, {"c", "d"}}},
+    {"CR LF inside quotes", "\"p\r\nq\",r\r\n", 2, 4, {{"p\nq", "r"}}},
+    {"lone CR is a byte", "a\rb,c\r\r\n", 2, 4, {{"a\rb", "c\r"}}},
+    {"CR at the very end is a byte of the dropped line", "a\n\r", 1, 2, {{"a"}}},
+    {"0x1A ends the file", "a,b\n\x1A" "c,d,e\n", 2, 2, {{"a", "b"}}},
+    {"0x1A mid-line leaves an unfinished line", "a,b\nc,d,e\x1A\n", 3, 2, {{"a", "b", ""}}},
+    {"0x1A inside quotes", "\"a\x1A\n\",b\n", 1, 2, {}},
+    {"CR before 0x1A stays", "a\r\x1A\n", 1, 3, {}},
+    {"no final line break", "h1,h2\nx,y,zzz", 3, 4, {{"h1", "h2", ""}}},
+    {"ragged lines", "1,2,3,4,5,6,7,8,9\n1,2,3,4,5,6,7,8,9\n1,2,3,4,5\n", 9, 2,
+     {{"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+      {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+      {"1", "2", "3", "4", "5", "", "", "", ""}}},
+    {"empty lines", "\n\n,\n", 2, 1, {{"", ""}, {"", ""}, {"", ""}}},
+    {"empty file", "", 0, 1, {}},
+    {"unclosed quote swallows the rest", "a\n\"b\nc,d\n", 1, 7, {{"a"}}},
+    {"trailing commas on the dropped line widen the table", "a\n,,,", 4, 2, {{"a", "", "", ""}}},
+    {"spaces and tabs are kept", " a ,\tb\t\n", 2, 4, {{" a ", "\tb\t"}}},
+    {"Shift-JIS with 0x5C trail bytes", "\x95\x5C,\x83\x5C\x83\x5C\n", 2, 5,
+     {{"\x95\x5C", "\x83\x5C\x83\x5C"}}},
+    {"zero byte inside a cell", std::string("a\0b,c\n", 6), 2, 4, {{"a", "c"}}},
+};
+
+class CsvGrammar : public ScratchDir {};
+
+TEST_F(CsvGrammar, CasesReadAsExpected) {
+    for (const GrammarCase& c : grammarCases) {
+        SCOPED_TRACE(c.name);
+        writeFile("table.csv", c.bytes);
+        CsvTable table;
+        ASSERT_TRUE(table.load("table.csv"));
+        EXPECT_EQ(table.file, nullptr);
+        EXPECT_EQ(table.rowCount, c.rows.size());
+        EXPECT_EQ(table.columnCount, c.columnCount);
+        EXPECT_EQ(table.cellCapacity, c.cellCapacity);
+        for (std::uint32_t r = 0; r < c.rows.size(); ++r) {
+            ASSERT_EQ(c.rows[r].size(), c.columnCount);
+            for (std::uint32_t k = 0; k < c.columnCount; ++k) {
+                const char* text = table.cell(r, k);
+                ASSERT_NE(text, nullptr) << r << "," << k;
+                EXPECT_EQ(std::string(text), c.rows[r][k]) << r << "," << k;
+            }
+            EXPECT_EQ(table.cell(r, c.columnCount), nullptr);
+        }
+        // Nothing past the last line break, and no row beyond rowCount.
+        EXPECT_EQ(table.cell(table.rowCount, 0), nullptr);
+        EXPECT_EQ(table.cell(table.rowCount + 1, 0), nullptr);
+        table.release();
+    }
+}
+
+TEST_F(CsvGrammar, VeryLongCellAmongShortOnes) {
+    std::string bytes = "h\n" + std::string(1 << 20, 'x') + ",\"q\"\n";
+    for (int i = 0; i < 1000; ++i)
+        bytes += std::to_string(i) + "\n";
+    writeFile("table.csv", bytes);
+    CsvTable table;
+    ASSERT_TRUE(table.load("table.csv"));
+    EXPECT_EQ(table.rowCount, 1002u);
+    EXPECT_EQ(table.columnCount, 2u);
+    EXPECT_EQ(table.cellCapacity, (1u << 20) + 1);
+    EXPECT_EQ(std::string(table.cell(1, 0)), std::string(1 << 20, 'x'));
+    EXPECT_STREQ(table.cell(1, 1), "q");
+    EXPECT_STREQ(table.cell(1001, 0), "999");
+    EXPECT_STREQ(table.cell(1001, 1), "");
+    // The grid holds the texts once, not rows x columns x longest cell.
+    EXPECT_LT(table.cellText.capacity(), bytes.size() + 4096);
+    table.release();
+}
+
+TEST_F(CsvGrammar, CrLfSplitAcrossReadBuffers) {
+    // Puts CR LF pairs and lone CRs at every offset around the reader's
+    // internal buffer boundaries.
+    std::string bytes;
+    Rows expected;
+    while (bytes.size() < 3 * 65536 + 100) {
+        std::string cell(bytes.size() % 7, 'v');
+        bytes += cell + "\r,\r\n";
+        expected.push_back({cell + "\r", ""});
+    }
+    writeFile("table.csv", bytes);
+    CsvTable table;
+    ASSERT_TRUE(table.load("table.csv"));
+    ASSERT_EQ(table.rowCount, expected.size());
+    for (std::uint32_t r = 0; r < table.rowCount; ++r) {
+        ASSERT_EQ(std::string(table.cell(r, 0)), expected[r][0]) << r;
+        ASSERT_STREQ(table.cell(r, 1), "") << r;
+    }
+    table.release();
+}
+
+TEST_F(CsvGrammar, MissingFileLeavesTableEmpty) {
+    CsvTable table;
+    EXPECT_FALSE(table.load("absent.csv"));
+    EXPECT_EQ(table.rowCount, 0u);
+    EXPECT_EQ(table.columnCount, 0u);
+    EXPECT_EQ(table.cellCapacity, 0u);
+    EXPECT_EQ(table.cell(0, 0), nullptr);
+    // Still empty, so a later load of an existing file works.
+    writeFile("table.csv", "a\n");
+    EXPECT_TRUE(table.load("table.csv"));
+    EXPECT_STREQ(table.cell(0, 0), "a");
+    table.release();
+}
+
+TEST_F(CsvGrammar, SecondLoadIsRefusedAndChangesNothing) {
+    writeFile("first.csv", "a,b\n");
+    writeFile("second.csv", "c,d,e\nf\n");
+    writeFile("empty.csv", "");
+    CsvTable table;
+    ASSERT_TRUE(table.load("first.csv"));
+    EXPECT_FALSE(table.load("second.csv"));
+    EXPECT_EQ(table.rowCount, 1u);
+    EXPECT_EQ(table.columnCount, 2u);
+    EXPECT_STREQ(table.cell(0, 1), "b");
+    table.release();
+
+    // An empty file loads, and the table then counts as loaded.
+    ASSERT_TRUE(table.load("empty.csv"));
+    EXPECT_EQ(table.rowCount, 0u);
+    EXPECT_FALSE(table.load("first.csv"));
+    EXPECT_EQ(table.cell(0, 0), nullptr);
+    table.release();
+}
+
+TEST_F(CsvGrammar, ReleaseThenReload) {
+    CsvTable table;
+    table.release();  // never loaded: nothing to do
+    EXPECT_EQ(table.rowCount, 0u);
+    writeFile("table.csv", "a,b\nc\n");
+    ASSERT_TRUE(table.load("table.csv"));
+    table.release();
+    EXPECT_EQ(table.rowCount, 0u);
+    EXPECT_EQ(table.columnCount, 0u);
+    EXPECT_EQ(table.cellCapacity, 0u);
+    EXPECT_EQ(table.cell(0, 0), nullptr);
+    writeFile("table.csv", "x\ny,z\n");
+    ASSERT_TRUE(table.load("table.csv"));
+    EXPECT_EQ(table.rowCount, 2u);
+    EXPECT_STREQ(table.cell(0, 0), "x");
+    EXPECT_STREQ(table.cell(0, 1), "");
+    EXPECT_STREQ(table.cell(1, 1), "z");
+    table.release();
+}
+
+} // namespace
