@@ -17,7 +17,7 @@ struct RunState {
     std::int32_t practiceTarget = 0;     // spell, stage or EX target
     std::int32_t continues = 0;          // deaths so far
     bool finished = false;
-    std::vector<bool> stageReached;      // one flag per stage 0..maxStage
+    std::vector<bool> stageReached;      // one flag per stage 0..maxStage (65536 at most)
 };
 
 extern RunState runState;

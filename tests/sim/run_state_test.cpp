@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "sim/attempt.h"
 #include "sim/run_state.h"
 #include "tests/sim/sim_fixture.h"
 
@@ -79,6 +80,11 @@ TEST_F(RunStateTest, AbsurdStageKeepsTheFlagsSmall) {
     EXPECT_EQ(runState.maxStage, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(runState.stageReached.size(), 65536u);
     EXPECT_FALSE(stageFlag(std::numeric_limits<std::int32_t>::max()));
+    // Standing at that spell sets no flag.
+    headless::scriptRandom({100000});
+    resolveAttempt();
+    EXPECT_EQ(runState.currentSpell, 1);
+    EXPECT_EQ(runState.stageReached, std::vector<bool>(65536, false));
 }
 
 TEST_F(RunStateTest, SuccessRateIsClampedNotRounded) {
