@@ -11,6 +11,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/buttons.h"
 #include "ui/practice_menu.h"
+#include "ui/progress_strip.h"
 
 namespace {
 
@@ -183,6 +184,31 @@ TEST_F(Buttons, ClickingTheFastToggleDrawsTheNormalOneInTheSameFrame) {
     // The held button does not switch it straight back.
     frame(368, 258, 1);
     EXPECT_EQ(stepInterval, 50);
+}
+
+TEST_F(Buttons, NewPaceShowsInTheStripFromTheNextFrame) {
+    loadButtonImages();
+    spells = {makeSpell("s", 1, 10.0, 3)};
+    sizeRunState(1);
+    walkers = {Walker{0, 0, 0, 0, 0, 0, 0}};
+    // The strip is drawn before the buttons are handled, as in a frame.
+    auto firstCellWidth = [](int buttons) {
+        headless::setMouse(368, 258, buttons);
+        EXPECT_EQ(ProcessMessage(), 0);
+        headless::clearTrace();
+        drawProgressStrip();
+        handleButtons();
+        PresentFrame();
+        const std::vector<DrawCall> boxes = callsOf(DrawCall::Rectangle);
+        EXPECT_GE(boxes.size(), 2u);
+        return boxes.size() < 2 ? -1 : boxes[1].x2 - boxes[1].x1;
+    };
+    EXPECT_EQ(firstCellWidth(0), 48);
+    EXPECT_EQ(firstCellWidth(1), 48);   // the click comes after the strip
+    EXPECT_EQ(firstCellWidth(1), 3);
+    EXPECT_EQ(firstCellWidth(0), 3);
+    EXPECT_EQ(firstCellWidth(1), 3);
+    EXPECT_EQ(firstCellWidth(0), 48);
 }
 
 TEST_F(Buttons, LabelsDrawnInHoverOrNormalColour) {
