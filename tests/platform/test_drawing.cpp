@@ -1,0 +1,174 @@
+// Rectangles, blending and colours in the framebuffer.
+#include <climits>
+
+#include "tests/platform/platform_test.h"
+
+namespace {
+
+using qmtest::Platform;
+
+class Drawing : public Platform {
+protected:
+    void SetUp() override { start(10, 8); }
+};
+
+struct RectCase {
+    const char* name;
+    int left, top, right, bottom;
+};
+
+// Filled rectangles cover exactly [left, right) x [top, bottom) of the screen.
+TEST_F(Drawing, FilledRectangleCoversItsHalfOpenAreaClipped) {
+    const RectCase cases[] = {
+        {"inside", 2, 3, 5, 7},
+        {"one pixel", 4, 4, 5, 5},
+        {"off the top left", -3, -2, 4, 3},
+        {"off the bottom right", 6, 5, 40, 30},
+        {"larger than the screen", 0, 0, 600, 400},
+        {"extreme corners", INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {"empty width", 3, 3, 3, 8},
+        {"empty height", 3, 3, 8, 3},
+        {"inverted", 6, 6, 2, 2},
+        {"beyond the right edge", 10, 0, 20, 8},
+        {"ending at the top left", -10, -10, 0, 0},
+    };
+    const Colour colour = MakeColour(250, 10, 20);
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawRectangle(0, 0, 10, 8, 0, 1);
+        DrawRectangle(c.left, c.top, c.right, c.bottom, colour, 1);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x) {
+                bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                ASSERT_EQ(headless::pixel(x, y), inside ? colour : 0u) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(Drawing, OutlineIsTheBorderOfTheSameRectangle) {
+    const RectCase cases[] = {
+        {"normal", 1, 1, 6, 5},
+        {"one pixel wide", 2, 1, 3, 7},
+        {"one pixel high", 1, 2, 9, 3},
+        {"two pixels high", 1, 2, 9, 4},
+        {"clipped", -2, -2, 4, 20},
+    };
+    const Colour colour = MakeColour(0, 200, 100);
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawRectangle(0, 0, 10, 8, 0, 1);
+        DrawRectangle(c.left, c.top, c.right, c.bottom, colour, 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x) {
+                bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                bool border = inside && (x == c.left || x == c.right - 1 || y == c.top ||
+                                         y == c.bottom - 1);
+                ASSERT_EQ(headless::pixel(x, y), border ? colour : 0u) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(Drawing, AlphaBlendingMixesByOpacityAndModeZeroRestores) {
+    const Colour white = MakeColour(255, 255, 255);
+    SetBlendMode(1, 128);
+    DrawRectangle(0, 0, 2, 1, white, 1);
+    EXPECT_EQ(headless::pixel(0, 0), MakeColour(128, 128, 128));
+    // A second layer over the first.
+    DrawRectangle(1, 0, 2, 1, white, 1);
+    EXPECT_EQ(headless::pixel(1, 0), MakeColour(192, 192, 192));
+
+    SetBlendMode(1, 0);
+    DrawRectangle(2, 0, 3, 1, white, 1);
+    EXPECT_EQ(headless::pixel(2, 0), 0u);
+    SetBlendMode(1, 255);
+    DrawRectangle(3, 0, 4, 1, MakeColour(10, 20, 30), 1);
+    EXPECT_EQ(headless::pixel(3, 0), MakeColour(10, 20, 30));
+
+    // Mixing is per channel, rounded.
+    DrawRectangle(4, 0, 5, 1, MakeColour(200, 0, 100), 1);
+    SetBlendMode(1, 64);
+    DrawRectangle(4, 0, 5, 1, MakeColour(0, 255, 100), 1);
+    EXPECT_EQ(headless::pixel(4, 0), MakeColour(150, 64, 100));
+
+    SetBlendMode(0, 0);
+    DrawRectangle(5, 0, 6, 1, white, 1);
+    EXPECT_EQ(headless::pixel(5, 0), white);
+}
+
+// Each outline pixel is blended once, corners included.
+TEST_F(Drawing, BlendedOutlineIsEven) {
+    SetBlendMode(1, 128);
+    DrawRectangle(1, 1, 6, 5, MakeColour(255, 0, 0), 0);
+    for (int x = 1; x < 6; ++x) {
+        EXPECT_EQ(headless::pixel(x, 1), MakeColour(128, 0, 0));
+        EXPECT_EQ(headless::pixel(x, 4), MakeColour(128, 0, 0));
+    }
+    for (int y = 1; y < 5; ++y) {
+        EXPECT_EQ(headless::pixel(1, y), MakeColour(128, 0, 0));
+        EXPECT_EQ(headless::pixel(5, y), MakeColour(128, 0, 0));
+    }
+    EXPECT_EQ(headless::pixel(3, 2), 0u);
+}
+
+TEST_F(Drawing, MakeColourPacksAndClamps) {
+    EXPECT_EQ(MakeColour(0x12, 0x34, 0x56), 0x123456u);
+    EXPECT_EQ(MakeColour(300, -5, 255), 0xFF00FFu);
+}
+
+TEST(DrawingSetup, FramebufferHasTheScreenModeSizeAndStartsBlack) {
+    headless::reset();
+    ASSERT_EQ(InitPlatform(), 0);
+    EXPECT_EQ(headless::width(), 400);
+    EXPECT_EQ(headless::height(), 300);
+    DrawRectangle(0, 0, 600, 400, MakeColour(1, 2, 3), 1);
+    EXPECT_EQ(headless::pixel(399, 299), MakeColour(1, 2, 3));
+    EndPlatform();
+    // A new start is black again, at the size asked for.
+    SetScreenMode(72, 128, 32, 60);
+    ASSERT_EQ(InitPlatform(), 0);
+    EXPECT_EQ(headless::width(), 72);
+    EXPECT_EQ(headless::height(), 128);
+    EXPECT_EQ(headless::pixel(71, 127), 0u);
+    EndPlatform();
+    // Drawing with no framebuffer does nothing at all.
+    DrawRectangle(0, 0, 10, 10, MakeColour(1, 2, 3), 1);
+    EXPECT_EQ(headless::pixels(), nullptr);
+    headless::reset();
+}
+
+TEST_F(Drawing, TraceRecordsEachCallWithItsArguments) {
+    DrawRectangle(1, 2, 3, 4, MakeColour(5, 6, 7), 1);   // not traced
+    headless::enableTrace(true);
+    DrawRectangle(-1, 2, 600, 400, MakeColour(5, 6, 7), 0);
+    SetBlendMode(1, 128);
+    DrawImagePart(3, 4, 5, 6, 7, 8, -1, 1, 1);
+    const std::vector<headless::DrawCall>& calls = headless::trace();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, headless::DrawCall::Rectangle);
+    EXPECT_EQ(calls[0].x1, -1);
+    EXPECT_EQ(calls[0].y1, 2);
+    EXPECT_EQ(calls[0].x2, 600);
+    EXPECT_EQ(calls[0].y2, 400);
+    EXPECT_EQ(calls[0].colour, MakeColour(5, 6, 7));
+    EXPECT_EQ(calls[0].flag, 0);
+    EXPECT_EQ(calls[1].kind, headless::DrawCall::BlendMode);
+    EXPECT_EQ(calls[1].flag, 1);
+    EXPECT_EQ(calls[1].flag2, 128);
+    EXPECT_EQ(calls[2].kind, headless::DrawCall::ImagePart);
+    EXPECT_EQ(calls[2].x1, 3);
+    EXPECT_EQ(calls[2].y1, 4);
+    EXPECT_EQ(calls[2].srcX, 5);
+    EXPECT_EQ(calls[2].srcY, 6);
+    EXPECT_EQ(calls[2].x2, 7);
+    EXPECT_EQ(calls[2].y2, 8);
+    EXPECT_EQ(calls[2].image, -1);
+    EXPECT_EQ(calls[2].flag, 1);
+    EXPECT_EQ(calls[2].flag2, 1);
+    headless::clearTrace();
+    EXPECT_TRUE(headless::trace().empty());
+    headless::enableTrace(false);
+    DrawRectangle(0, 0, 1, 1, 0, 1);
+    EXPECT_TRUE(headless::trace().empty());
+}
+
+} // namespace
