@@ -1,6 +1,7 @@
 // The progress strip: the danger grid and the scrolling attempt timeline.
 #include "ui/progress_strip.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -68,7 +69,7 @@ void drawTimeline() {
             x += interval;
             if (x > timelineEndX) return;
             const int left = static_cast<int>(x);
-            const int right = static_cast<int>(x + interval - 2);
+            const int right = static_cast<int>(std::min<std::int64_t>(x + interval - 2, INT32_MAX));
             DrawRectangle(left, upperBarTop, right, lowerBarTop, upper, 1);
             DrawRectangle(left, lowerBarTop, right, barsBottom, lower, 1);
         }
