@@ -1,0 +1,513 @@
+// quillmere-balance: what a spell table plays like, for table authors.
+//
+//   quillmere-balance [--data DIR] --list
+//   quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]
+//                     [--strategy none|ex|stage|greedy|all] [--tsv]
+//                     [--plot FILE.svg] [--jobs J]
+//
+// Reads DIR/spell.csv and DIR/unit.csv (and the sheets unit.csv names) with
+// the game's loaders, then either lists what the game reads or plays runs
+// with each strategy and prints how long they take.
+#include <iconv.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "data/spell_table.h"
+#include "data/unit_table.h"
+#include "platform/headless.h"
+#include "sim/run_state.h"
+#include "tools/balance/balance.h"
+
+#ifndef QUILLMERE_DEFAULT_DATA
+#define QUILLMERE_DEFAULT_DATA "gamedata"
+#endif
+
+namespace {
+
+constexpr double framesNormal = 50.0;
+constexpr double framesFast = 5.0;
+constexpr double framesPerMinute = 60.0 * 60.0;
+
+struct Options {
+    std::string data = QUILLMERE_DEFAULT_DATA;
+    bool list = false;
+    long long runs = 200;
+    unsigned long long seed = 1;
+    long long maxAttempts = 50000;
+    std::vector<balance::Strategy> strategies;
+    bool tsv = false;
+    std::string plot;
+    long long jobs = 0;
+};
+
+void usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: quillmere-balance [--data DIR] --list\n"
+                 "       quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]\n"
+                 "                         [--strategy none|ex|stage|greedy|all] [--tsv]\n"
+                 "                         [--plot FILE.svg] [--jobs J]\n"
+                 "Defaults: --data %s --runs 200 --seed 1 --max-attempts 50000 --strategy all,\n"
+                 "--jobs the number of processors.\n",
+                 QUILLMERE_DEFAULT_DATA);
+}
+
+[[noreturn]] void badUsage(const std::string& message) {
+    std::fprintf(stderr, "quillmere-balance: %s\n", message.c_str());
+    usage(stderr);
+    std::exit(2);
+}
+
+long long wholeNumber(const char* option, const char* text, long long low, long long high) {
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < low || value > high)
+        badUsage(std::string(option) + " takes a whole number from " + std::to_string(low) +
+                 " to " + std::to_string(high));
+    return value;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    std::string strategy = "all";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) badUsage(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--data") options.data = value();
+        else if (arg == "--list") options.list = true;
+        else if (arg == "--runs") options.runs = wholeNumber("--runs", value(), 1, 100000000);
+        else if (arg == "--seed") options.seed = static_cast<unsigned long long>(
+                                      wholeNumber("--seed", value(), 0, 0x7FFFFFFFFFFFFFFFll));
+        else if (arg == "--max-attempts")
+            options.maxAttempts = wholeNumber("--max-attempts", value(), 1, 0x7FFFFFFF);
+        else if (arg == "--strategy") strategy = value();
+        else if (arg == "--tsv") options.tsv = true;
+        else if (arg == "--plot") options.plot = value();
+        else if (arg == "--jobs") options.jobs = wholeNumber("--jobs", value(), 1, 1024);
+        else if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            std::exit(0);
+        } else badUsage("unknown option " + arg);
+    }
+    if (!balance::parseStrategies(strategy, options.strategies))
+        badUsage("unknown strategy " + strategy + " (none, ex, stage, greedy or all)");
+    if (options.jobs == 0) {
+        long processors = sysconf(_SC_NPROCESSORS_ONLN);
+        options.jobs = processors > 0 ? processors : 1;
+    }
+    return options;
+}
+
+// --- Listing ------------------------------------------------------------------
+
+// Shift-JIS text as UTF-8; bytes that do not form a code page 932 character,
+// and control bytes (which would break the tab-separated lines), as \xNN.
+std::string displayText(const char* text) {
+    static iconv_t decoder = iconv_open("UTF-8", "CP932");
+    std::string out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        unsigned char lead = *p;
+        size_t length = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1;
+        bool ok = lead >= 0x20 && lead != 0x7F;
+        char converted[8];
+        size_t convertedLength = 0;
+        if (ok && length == 2 && p[1] == 0) ok = false;
+        if (ok && decoder != reinterpret_cast<iconv_t>(-1)) {
+            char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
+            size_t inLeft = length;
+            char* o = converted;
+            size_t outLeft = sizeof converted;
+            iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+            ok = iconv(decoder, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+            convertedLength = sizeof converted - outLeft;
+        } else if (ok && length == 1 && lead < 0x80) {
+            converted[0] = static_cast<char>(lead);
+            convertedLength = 1;
+        } else {
+            ok = false;
+        }
+        if (ok) {
+            out.append(converted, convertedLength);
+            p += length;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", lead);
+            out += escaped;
+            p += 1;
+        }
+    }
+    return out;
+}
+
+void printList() {
+    std::printf("spells %zu\n", spells.size());
+    for (size_t i = 0; i < spells.size(); ++i) {
+        const SpellRecord& s = spells[i];
+        std::printf("%zu\t%d\t%d\t%d\t%.17g\t%.17g\t%.17g\t%d\t%s\n", i, s.slot, s.stage,
+                    s.highlighted ? 1 : 0, s.dodgeCoef, s.patternCoef, s.difficulty,
+                    s.attemptsNeeded, displayText(s.name).c_str());
+    }
+    std::printf("units %zu\n", units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        const UnitRecord& u = units[i];
+        std::printf("%zu\t%d\t%d\t%d\t%d\t%s\t%s\n", i, u.id, u.sheetIndex, u.frameX[0][0],
+                    u.frameY[0][0], displayText(u.name).c_str(), displayText(u.imageFile).c_str());
+    }
+    std::printf("sheets %zu\n", sheets.size());
+    for (const SheetEntry& sheet : sheets)
+        std::printf("%d\t%s\t%d\n", sheet.index, displayText(sheet.fileName).c_str(),
+                    sheet.image != -1 ? 1 : 0);
+}
+
+// --- Playing ------------------------------------------------------------------
+
+struct Record {
+    std::int64_t index;
+    balance::RunResult result;
+};
+
+class Progress {
+public:
+    explicit Progress(long long total) : total(total), shown(isatty(2) != 0) {}
+    void update(long long done, const char* strategy) {
+        if (!shown) return;
+        auto now = std::chrono::steady_clock::now();
+        if (done != total && now - last < std::chrono::milliseconds(100)) return;
+        last = now;
+        const int width = 40;
+        int filled = static_cast<int>(width * done / total);
+        std::fprintf(stderr, "\r%-7s [%s%s] %lld/%lld runs", strategy, std::string(filled, '#').c_str(),
+                     std::string(width - filled, '.').c_str(), done, total);
+        std::fflush(stderr);
+    }
+    void finish() {
+        if (shown) std::fprintf(stderr, "\r\033[K");
+    }
+
+private:
+    long long total;
+    bool shown;
+    std::chrono::steady_clock::time_point last{};
+};
+
+bool writeAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Plays every run of one strategy, spread over `jobs` worker processes (the
+// game's objects are program-wide, so each process plays its runs one after
+// another). Results come back by run index, whatever the number of workers.
+std::vector<balance::RunResult> playStrategy(balance::Strategy strategy, const Options& options,
+                                             long long& doneBefore, Progress& progress,
+                                             long long totalRuns) {
+    std::vector<balance::RunResult> results(static_cast<size_t>(options.runs));
+    long long jobs = std::min(options.jobs, options.runs);
+    std::vector<int> pipes;
+    std::vector<pid_t> workers;
+    for (long long w = 0; w < jobs; ++w) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::perror("quillmere-balance: pipe");
+            std::exit(1);
+        }
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid < 0) {
+            std::perror("quillmere-balance: fork");
+            std::exit(1);
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            for (int other : pipes) close(other);
+            for (long long i = w; i < options.runs; i += jobs) {
+                Record record{i, balance::playRun(strategy, balance::runSeed(options.seed, i),
+                                                  static_cast<std::int32_t>(options.maxAttempts))};
+                if (!writeAll(fds[1], &record, sizeof record)) _exit(1);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        pipes.push_back(fds[0]);
+        workers.push_back(pid);
+    }
+    long long received = 0;
+    std::vector<std::string> pending(pipes.size());
+    std::vector<bool> open(pipes.size(), true);
+    size_t openCount = pipes.size();
+    while (openCount > 0) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        int highest = -1;
+        for (size_t w = 0; w < pipes.size(); ++w) {
+            if (!open[w]) continue;
+            FD_SET(pipes[w], &readable);
+            highest = std::max(highest, pipes[w]);
+        }
+        if (select(highest + 1, &readable, nullptr, nullptr, nullptr) < 0) {
+            if (errno == EINTR) continue;
+            std::perror("quillmere-balance: select");
+            std::exit(1);
+        }
+        for (size_t w = 0; w < pipes.size(); ++w) {
+            if (!open[w] || !FD_ISSET(pipes[w], &readable)) continue;
+            char buffer[4096];
+            ssize_t n = read(pipes[w], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                open[w] = false;
+                --openCount;
+                close(pipes[w]);
+                continue;
+            }
+            pending[w].append(buffer, static_cast<size_t>(n));
+            while (pending[w].size() >= sizeof(Record)) {
+                Record record;
+                std::memcpy(&record, pending[w].data(), sizeof record);
+                pending[w].erase(0, sizeof record);
+                if (record.index >= 0 && record.index < options.runs)
+                    results[static_cast<size_t>(record.index)] = record.result;
+                ++received;
+            }
+        }
+        progress.update(doneBefore + received, balance::strategyName(strategy));
+    }
+    for (pid_t pid : workers) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "quillmere-balance: a worker process failed\n");
+            std::exit(1);
+        }
+    }
+    if (received != options.runs) {
+        std::fprintf(stderr, "quillmere-balance: %lld of %lld runs came back\n", received, options.runs);
+        std::exit(1);
+    }
+    (void)totalRuns;
+    doneBefore += received;
+    return results;
+}
+
+// --- Summaries ----------------------------------------------------------------
+
+struct Summary {
+    const char* name;
+    long long runs = 0;
+    std::vector<std::int32_t> attempts;   // of the finished runs, sorted
+    std::vector<std::int32_t> continues;  // of the finished runs, sorted
+};
+
+// Nearest rank: the smallest value with at least p of the values at or below it.
+std::int32_t percentile(const std::vector<std::int32_t>& sorted, double p) {
+    size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return sorted[rank == 0 ? 0 : rank - 1];
+}
+
+Summary summarise(balance::Strategy strategy, const std::vector<balance::RunResult>& results) {
+    Summary summary;
+    summary.name = balance::strategyName(strategy);
+    summary.runs = static_cast<long long>(results.size());
+    for (const balance::RunResult& r : results) {
+        if (!r.finished) continue;
+        summary.attempts.push_back(r.attempts);
+        summary.continues.push_back(r.continues);
+    }
+    std::sort(summary.attempts.begin(), summary.attempts.end());
+    std::sort(summary.continues.begin(), summary.continues.end());
+    return summary;
+}
+
+double minutes(double attempts, double framesPerAttempt) {
+    return attempts * framesPerAttempt / framesPerMinute;
+}
+
+void printTsv(const std::vector<Summary>& summaries) {
+    std::printf("strategy\truns\tfinished\tattempts_p10\tattempts_p50\tattempts_p90\tcontinues_p50\t"
+                "minutes_normal\tminutes_fast\n");
+    for (const Summary& s : summaries) {
+        std::printf("%s\t%lld\t%zu", s.name, s.runs, s.attempts.size());
+        if (s.attempts.empty()) {
+            std::printf("\t-\t-\t-\t-\t-\t-\n");
+            continue;
+        }
+        std::int32_t median = percentile(s.attempts, 0.5);
+        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\n", percentile(s.attempts, 0.1), median,
+                    percentile(s.attempts, 0.9), percentile(s.continues, 0.5),
+                    minutes(median, framesNormal), minutes(median, framesFast));
+    }
+}
+
+void printTable(const std::vector<Summary>& summaries, const Options& options) {
+    std::printf("%zu spells, %d stages; %lld runs per strategy, seed %llu, at most %lld attempts a run\n",
+                spells.size(), runState.maxStage, options.runs, options.seed, options.maxAttempts);
+    std::printf("%-8s %13s %24s %10s %22s\n", "", "", "attempts to finish", "continues",
+                "median play time");
+    std::printf("%-8s %13s %8s %7s %7s %10s %11s %10s\n", "strategy", "runs finished", "p10", "p50",
+                "p90", "median", "normal", "fast");
+    for (const Summary& s : summaries) {
+        char finished[40];
+        std::snprintf(finished, sizeof finished, "%zu/%lld", s.attempts.size(), s.runs);
+        if (s.attempts.empty()) {
+            std::printf("%-8s %13s %8s %7s %7s %10s %11s %10s\n", s.name, finished, "-", "-", "-", "-",
+                        "-", "-");
+            continue;
+        }
+        std::int32_t median = percentile(s.attempts, 0.5);
+        char normal[32], fast[32];
+        std::snprintf(normal, sizeof normal, "%.1f min", minutes(median, framesNormal));
+        std::snprintf(fast, sizeof fast, "%.1f min", minutes(median, framesFast));
+        std::printf("%-8s %13s %8d %7d %7d %10d %11s %10s\n", s.name, finished,
+                    percentile(s.attempts, 0.1), median, percentile(s.attempts, 0.9),
+                    percentile(s.continues, 0.5), normal, fast);
+    }
+    std::printf("Play time: 50 frames an attempt at the normal pace, 5 at the fast pace, 60 frames a second.\n"
+                "Percentiles are over the finished runs.\n");
+}
+
+// An SVG chart: the share of runs finished against play time at the normal
+// pace, one step curve per strategy.
+bool writePlot(const std::string& file, const std::vector<Summary>& summaries, const Options& options) {
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    if (!out) return false;
+    const double left = 70, top = 40, width = 560, height = 320;
+    double limit = minutes(static_cast<double>(options.maxAttempts), framesNormal);
+    double longest = 0;
+    for (const Summary& s : summaries)
+        if (!s.attempts.empty()) longest = std::max(longest, minutes(s.attempts.back(), framesNormal));
+    double xMax = longest > 0 ? std::min(limit, longest * 1.1) : limit;
+    // A round scale: ticks every 10, 15, 30, 60 ... minutes.
+    const double steps[] = {1, 2, 5, 10, 15, 30, 60, 120, 180, 360, 720, 1440, 2880, 7200, 14400};
+    double tick = steps[0];
+    for (double s : steps) {
+        tick = s;
+        if (xMax / s <= 8) break;
+    }
+    xMax = std::ceil(xMax / tick) * tick;
+    if (xMax <= 0) xMax = tick;
+    auto px = [&](double m) { return left + width * m / xMax; };
+    auto py = [&](double share) { return top + height * (1.0 - share); };
+    const char* colours[] = {"#888888", "#2b6cb0", "#c05621", "#2f855a"};
+
+    std::fprintf(out,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"420\" "
+                 "font-family=\"sans-serif\" font-size=\"12\">\n"
+                 "<rect width=\"720\" height=\"420\" fill=\"white\"/>\n"
+                 "<text x=\"%g\" y=\"24\" font-size=\"14\">Runs finished against play time at the normal "
+                 "pace (%lld runs per strategy)</text>\n",
+                 left, options.runs);
+    for (double m = 0; m <= xMax + 1e-9; m += tick) {
+        std::fprintf(out,
+                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#e2e2e2\"/>\n"
+                     "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%g</text>\n",
+                     px(m), top, px(m), top + height, px(m), top + height + 16, m);
+    }
+    for (int i = 0; i <= 10; i += 2) {
+        double share = i / 10.0;
+        std::fprintf(out,
+                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#e2e2e2\"/>\n"
+                     "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%d%%</text>\n",
+                     left, py(share), left + width, py(share), left - 6, py(share) + 4, i * 10);
+    }
+    std::fprintf(out,
+                 "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n"
+                 "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">minutes at 50 frames an attempt</text>\n",
+                 left, top, width, height, left + width / 2, top + height + 36);
+    for (size_t k = 0; k < summaries.size(); ++k) {
+        const Summary& s = summaries[k];
+        const char* colour = colours[k % 4];
+        if (std::strcmp(s.name, "none") == 0) colour = colours[0];
+        else if (std::strcmp(s.name, "ex") == 0) colour = colours[1];
+        else if (std::strcmp(s.name, "stage") == 0) colour = colours[2];
+        else if (std::strcmp(s.name, "greedy") == 0) colour = colours[3];
+        std::fprintf(out, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\" points=\"%.1f,%.1f",
+                     colour, px(0), py(0));
+        double share = 0;
+        for (size_t i = 0; i < s.attempts.size(); ++i) {
+            double m = std::min(minutes(s.attempts[i], framesNormal), xMax);
+            std::fprintf(out, " %.1f,%.1f", px(m), py(share));
+            share = static_cast<double>(i + 1) / static_cast<double>(s.runs);
+            std::fprintf(out, " %.1f,%.1f", px(m), py(share));
+        }
+        std::fprintf(out, " %.1f,%.1f\"/>\n", px(xMax), py(share));
+        double ly = top + 16 + 18 * static_cast<double>(k);
+        std::fprintf(out,
+                     "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2\"/>\n"
+                     "<text x=\"%g\" y=\"%.1f\">%s (%zu/%lld)</text>\n",
+                     left + width + 8, ly, left + width + 28, ly, colour, left + width + 32, ly + 4,
+                     s.name, s.attempts.size(), s.runs);
+    }
+    std::fprintf(out, "</svg>\n");
+    return std::fclose(out) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options = parseOptions(argc, argv);
+    if (chdir(options.data.c_str()) != 0) {
+        std::fprintf(stderr, "quillmere-balance: cannot enter %s: %s\n", options.data.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    headless::reset();
+    loadSpellTable();
+    loadUnitTable();
+    initRunState();
+    if (options.list) {
+        printList();
+        return 0;
+    }
+    if (spells.empty()) {
+        std::fprintf(stderr, "quillmere-balance: %s/spell.csv holds no spells\n", options.data.c_str());
+        return 1;
+    }
+
+    auto start = std::chrono::steady_clock::now();
+    long long totalRuns = options.runs * static_cast<long long>(options.strategies.size());
+    long long done = 0;
+    long long attempts = 0;
+    Progress progress(totalRuns);
+    std::vector<Summary> summaries;
+    for (balance::Strategy strategy : options.strategies) {
+        std::vector<balance::RunResult> results = playStrategy(strategy, options, done, progress, totalRuns);
+        for (const balance::RunResult& r : results) attempts += r.attempts;
+        summaries.push_back(summarise(strategy, results));
+    }
+    progress.finish();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    if (options.tsv) printTsv(summaries);
+    else printTable(summaries, options);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%lld attempts in %.2f s: %.2f million a second (%lld processes)\n", attempts,
+                 seconds, seconds > 0 ? attempts / seconds / 1e6 : 0.0, std::min(options.jobs, options.runs));
+    if (!options.plot.empty() && !writePlot(options.plot, summaries, options)) {
+        std::fprintf(stderr, "quillmere-balance: cannot write %s\n", options.plot.c_str());
+        return 1;
+    }
+    return 0;
+}
