@@ -147,7 +147,9 @@ void jpegMessage(j_common_ptr cinfo, int level) {
     if (level < 0) {
         auto* err = reinterpret_cast<JpegError*>(cinfo->err);
         int code = err->mgr.msg_code;
-        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC)
+        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC ||
+            code == JWRN_HUFF_BAD_CODE || code == JWRN_ARITH_BAD_CODE ||
+            code == JWRN_BOGUS_PROGRESSION)
             err->damaged = true;
         err->mgr.num_warnings++;
     }

@@ -29,15 +29,13 @@ inline std::uint32_t mix(std::uint32_t dst, std::uint32_t src, int alpha) {
     if (alpha <= 0) return dst;
     std::uint32_t a = static_cast<std::uint32_t>(alpha);
     std::uint32_t b = 255 - a;
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        std::uint32_t s = (src >> shift) & 0xFF;
-        std::uint32_t d = (dst >> shift) & 0xFF;
-        std::uint32_t v = s * a + d * b + 128;
-        v = (v + (v >> 8)) >> 8;      // v / 255, rounded
-        out |= v << shift;
-    }
-    return out;
+    // Red and blue side by side in two 16-bit lanes, green apart; each lane
+    // is (s * a + d * b) / 255, rounded.
+    std::uint32_t rb = (src & 0xFF00FF) * a + (dst & 0xFF00FF) * b + 0x800080;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    std::uint32_t g = ((src >> 8) & 0xFF) * a + ((dst >> 8) & 0xFF) * b + 128;
+    g = (g + (g >> 8)) >> 8;
+    return rb | (g << 8);
 }
 
 } // namespace core::detail
