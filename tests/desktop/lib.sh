@@ -1,0 +1,113 @@
+# Shared by the desktop tests: a private X server, an optional window
+# manager, the game started in its data folder, and cleanup of everything
+# started here. Each test script sources this file with
+#   $1 = the quillmere executable, $2 = the game data folder.
+# shellcheck shell=bash
+
+set -u
+
+GAME=$1
+DATA=$2
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-desktop.XXXXXX")
+XVFB_PID=""
+WM_PID=""
+GAME_PID=""
+WID=""
+
+cleanup() {
+    for pid in $GAME_PID $WM_PID $XVFB_PID; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in $GAME_PID $WM_PID $XVFB_PID; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a display number it picks itself (so tests can run side by
+# side) and exports DISPLAY. -noreset keeps the server and its pointer
+# state when the last client leaves.
+start_x() {
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(cat "$WORK/display")"
+}
+
+start_wm() {
+    openbox >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    # The window manager is ready once it has claimed the screen.
+    for _ in $(seq 100); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start"
+}
+
+# Starts the game in the data folder, as the user's shell would.
+start_game() {
+    (cd "$DATA" && exec "$GAME") >"$WORK/game.out" 2>"$WORK/game.err" &
+    GAME_PID=$!
+}
+
+# Waits for the game's window to be mapped; sets WID.
+wait_window() {
+    for _ in $(seq 200); do
+        WID=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -n 1)
+        [ -n "$WID" ] && return 0
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$WORK/game.err")"
+        sleep 0.05
+    done
+    fail "no window titled Quillmere appeared"
+}
+
+# Waits for the game to end, at most $1 seconds; sets STATUS to its exit
+# status, or to "running" when it has not ended.
+wait_exit() {
+    STATUS=running
+    for _ in $(seq $(($1 * 20))); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            wait "$GAME_PID"
+            STATUS=$?
+            GAME_PID=""
+            return 0
+        fi
+        sleep 0.05
+    done
+}
+
+# Sleeps of the game's main thread so far. Each presented frame ends in a
+# sleep until the next frame is due, and a hold for focus is one long wait,
+# so the growth of this count tells running frames from a held loop.
+sleeps() {
+    awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$GAME_PID/status"
+}
+
+# Sleeps of the game's main thread during the next $1 seconds.
+sleeps_during() {
+    local before
+    before=$(sleeps)
+    sleep "$1"
+    echo $(($(sleeps) - before))
+}
+
+# A screenshot of the whole screen.
+shot() {
+    import -window root "$WORK/$1.png"
+}
+
+# 0 when two screenshots are the same pixel for pixel.
+same_shots() {
+    [ "$(compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1)" = "0" ]
+}
