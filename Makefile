@@ -39,3 +39,13 @@ clean:
 .PHONY: art balance install
 art: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target art
+
+# The balance tool on the shipped tables, or others (make balance ARGS="--data DIR").
+balance: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quillmere-balance
+	$(BUILD)/tools/balance/quillmere-balance $(ARGS)
+
+# The game, its data, launcher, desktop entry and icons under PREFIX.
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quillmere quillmere-icons
+	cmake --install $(BUILD) --prefix $(PREFIX)
