@@ -1,0 +1,160 @@
+// The balance tool chooses practice targets as a click would: for every
+// choice it makes during real runs on the shipped course, a scripted mouse
+// click on the same label through handleButtons leaves the same target and
+// the same rebuilt menu.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "data/spell_table.h"
+#include "data/unit_table.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "sim/attempt.h"
+#include "sim/run_state.h"
+#include "tools/balance/balance.h"
+#include "ui/buttons.h"
+#include "ui/message_log.h"
+#include "ui/practice_menu.h"
+
+namespace {
+
+struct LabelView {
+    std::string text;
+    int x, y, width, target;
+    Colour normalColour;
+    bool operator==(const LabelView& o) const {
+        return text == o.text && x == o.x && y == o.y && width == o.width && target == o.target &&
+               normalColour == o.normalColour;
+    }
+};
+
+std::vector<LabelView> menuView() {
+    std::vector<LabelView> view;
+    for (const MenuButton& b : practiceMenu)
+        view.push_back({b.text, b.x, b.y, b.width, b.target, b.normalColour});
+    return view;
+}
+
+class SteeringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        SetScreenMode(400, 300, 32, 60);
+        ASSERT_EQ(InitPlatform(), 0);
+        SetTextSize(10);
+        SetTextThickness(3);
+        resetGameObjects();
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        ASSERT_EQ(chdir(QUILLMERE_GAMEDATA), 0);
+        loadSpellTable();
+        loadUnitTable();
+        ASSERT_EQ(chdir(here), 0);
+        ASSERT_FALSE(spells.empty());
+    }
+    void TearDown() override {
+        resetGameObjects();
+        EndPlatform();
+        headless::reset();
+    }
+
+    // One frame of the loop's input handling with the mouse as given.
+    static void frame(int x, int y, int buttons) {
+        headless::setMouse(x, y, buttons);
+        ASSERT_EQ(ProcessMessage(), 0);
+        handleButtons();
+        PresentFrame();
+    }
+
+    // Clicks the label at `position` with the mouse: a frame with the button
+    // up over it, one with it down, and one released away from the menu.
+    static void mouseClick(int position) {
+        const MenuButton& label = practiceMenu[static_cast<size_t>(position)];
+        int x = label.x + 1, y = label.y + 1;
+        frame(x, y, 0);
+        frame(x, y, 1);
+        frame(-10, -10, 0);
+    }
+};
+
+TEST_F(SteeringTest, EveryChoiceEqualsAMouseClickOnItsLabel) {
+    for (balance::Strategy strategy :
+         {balance::Strategy::Ex, balance::Strategy::Stage, balance::Strategy::Greedy}) {
+        SCOPED_TRACE(balance::strategyName(strategy));
+        runState = RunState{};
+        initRunState();
+        rebuildPracticeMenu();
+        headless::seedRandom(7);
+        int clicks = 0;
+        for (int attempt = 0; attempt < 3000 && !runState.finished; ++attempt) {
+            int position = balance::wantedLabel(strategy);
+            if (position >= 0 && practiceMenu[static_cast<size_t>(position)].target != runState.practiceTarget) {
+                const RunState before = runState;
+                const std::vector<MenuButton> menuBefore = practiceMenu;
+                balance::clickLabel(position);
+                const int toolTarget = runState.practiceTarget;
+                const std::vector<LabelView> toolMenu = menuView();
+
+                runState = before;
+                practiceMenu = menuBefore;
+                mouseClick(position);
+                ASSERT_EQ(runState.practiceTarget, toolTarget) << "attempt " << attempt;
+                ASSERT_EQ(menuView(), toolMenu) << "attempt " << attempt;
+                ++clicks;
+            }
+            resolveAttempt();
+            messageLog.clear();
+        }
+        // Every strategy changes its target at least once on this course.
+        EXPECT_GT(clicks, 0);
+    }
+}
+
+TEST_F(SteeringTest, StrategiesPickTheirLabels) {
+    runState = RunState{};
+    initRunState();
+    rebuildPracticeMenu();
+    const int n = static_cast<int>(spells.size());
+    // Before the first attempt only the EX label is shown.
+    ASSERT_EQ(practiceMenu.size(), 1u);
+    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Ex), 0);
+    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Stage), 0);
+    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Greedy), 0);
+    EXPECT_EQ(balance::wantedLabel(balance::Strategy::None), -1);
+
+    headless::scriptRandom({100000});  // no hit
+    resolveAttempt();
+    // Now the first stage is reached: its label and its spells' labels.
+    int stage = balance::wantedLabel(balance::Strategy::Stage);
+    ASSERT_GE(stage, 0);
+    EXPECT_EQ(practiceMenu[static_cast<size_t>(stage)].target, n + spells[0].stage);
+    int greedy = balance::wantedLabel(balance::Strategy::Greedy);
+    ASSERT_GE(greedy, 0);
+    int riskiest = practiceMenu[static_cast<size_t>(greedy)].target;
+    ASSERT_LT(riskiest, n);
+    for (const MenuButton& label : practiceMenu) {
+        if (label.target < n) {
+            EXPECT_LE(100.0 - successRate(spells[static_cast<size_t>(label.target)]),
+                      100.0 - successRate(spells[static_cast<size_t>(riskiest)]));
+        }
+    }
+}
+
+TEST_F(SteeringTest, RunsAreReproducibleAndIndependentOfEachOther) {
+    const std::uint64_t seed = balance::runSeed(1, 3);
+    balance::RunResult first = balance::playRun(balance::Strategy::Greedy, seed, 20000);
+    balance::playRun(balance::Strategy::Ex, balance::runSeed(1, 4), 20000);
+    balance::RunResult again = balance::playRun(balance::Strategy::Greedy, seed, 20000);
+    EXPECT_TRUE(first.finished);
+    EXPECT_EQ(first.attempts, again.attempts);
+    EXPECT_EQ(first.continues, again.continues);
+    // The log is emptied after every attempt, however many deaths.
+    EXPECT_GT(first.continues, 0);
+    EXPECT_TRUE(messageLog.empty());
+}
+
+} // namespace
