@@ -413,9 +413,9 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
     const char* colours[] = {"#888888", "#2b6cb0", "#c05621", "#2f855a"};
 
     std::fprintf(out,
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"420\" "
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"840\" height=\"420\" "
                  "font-family=\"sans-serif\" font-size=\"12\">\n"
-                 "<rect width=\"720\" height=\"420\" fill=\"white\"/>\n"
+                 "<rect width=\"840\" height=\"420\" fill=\"white\"/>\n"
                  "<text x=\"%g\" y=\"24\" font-size=\"14\">Runs finished against play time at the normal "
                  "pace (%lld runs per strategy)</text>\n",
                  left, options.runs);
