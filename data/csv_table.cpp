@@ -2,150 +2,174 @@
 // once in a shared buffer.
 #include "data/csv_table.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
-constexpr int endOfFile = -1;
 constexpr unsigned char quote = 0x22;
 constexpr unsigned char endOfFileMark = 0x1A;
+constexpr std::size_t chunkSize = 1 << 16;
 
-// Reads a file as the C library's text mode does on the system the tables
-// come from, whatever the host's own text mode does: CR LF reads as LF
-// (inside quoted text too), a CR without LF is an ordinary byte, and a 0x1A
-// byte ends the file. A read error ends the file as well.
-class TextReader {
-public:
-    explicit TextReader(std::FILE* file) : file_(file) {}
-
-    int next() {
-        int byte = raw();
-        if (byte == '\r' && peek() == '\n')
-            byte = raw();
-        return byte;
+// Bytes that the reading loop has to look at; every other byte is text.
+struct SpecialBytes {
+    bool table[256] = {};
+    constexpr SpecialBytes() {
+        table[quote] = true;
+        table[','] = true;
+        table['\n'] = true;
+        table['\r'] = true;
+        table[endOfFileMark] = true;
     }
-
-private:
-    bool fill() {
-        if (ended_)
-            return false;
-        length_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-        position_ = 0;
-        if (length_ == 0)
-            ended_ = true;
-        return length_ != 0;
-    }
-    int peek() {
-        if (position_ == length_ && !fill())
-            return endOfFile;
-        return buffer_[position_];
-    }
-    int raw() {
-        int byte = peek();
-        if (byte == endOfFileMark) {
-            // Nothing after the mark is read, not even by a later call.
-            ended_ = true;
-            length_ = position_;
-            return endOfFile;
-        }
-        if (byte != endOfFile)
-            ++position_;
-        return byte;
-    }
-
-    std::FILE* file_;
-    unsigned char buffer_[1 << 16];
-    std::size_t position_ = 0;
-    std::size_t length_ = 0;
-    bool ended_ = false;
 };
+constexpr SpecialBytes special;
 
-// Offsets into the grid are 32-bit; a file whose text would not fit ends
-// there, as at a read error.
+// Offsets into the grid are 32-bit; a file longer than that ends there, as
+// at a read error. Each byte read gives at most one byte of the grid.
 constexpr std::uint64_t byteLimit = std::numeric_limits<std::uint32_t>::max() - 16;
 
 const char emptyText[] = "";
 
 } // namespace
 
+// The file is opened in binary mode and read as the C library's text mode
+// reads it on the system the tables come from, whatever the host's own text
+// mode does: CR LF reads as LF (inside quoted text too), a CR without LF is
+// an ordinary byte, and a 0x1A byte ends the file. A read error ends the
+// file as well.
+//
+// One pass: every cell's text goes into cellText as it is read, and a line
+// is taken into the grid when its line break arrives, so the text after the
+// last line break is dropped again at the end.
 bool CsvTable::load(const char* fileName) {
     if (rowCount != 0 || columnCount != 0 || cellCapacity != 0 || !rowStart.empty() ||
         file != nullptr || fileName == nullptr)
         return false;
-    // Binary mode: TextReader does the text-mode translation itself.
     file = std::fopen(fileName, "rb");
     if (file == nullptr)
         return false;
 
-    TextReader reader(file);
+    std::vector<unsigned char> chunk(chunkSize);
     bool inQuotes = false;
     bool atCellStart = true;
-    bool lineHasBytes = false;     // anything read since the last line break
+    bool pendingCr = false;        // a CR ended the previous chunk
+    bool ended = false;            // 0x1A seen
     std::uint32_t lineCells = 1;   // cells of the current line so far
-    std::uint32_t cellLength = 0;  // bytes of the current cell so far
-    std::uint64_t bytesRead = 0;
+    std::uint64_t bytesRead = 0;   // bytes of the file taken so far
+    std::uint64_t lineEnd = 0;     // bytes up to and including the last line break
+    std::size_t used = 0;          // bytes of cellText in use
+    std::size_t lineTextStart = 0; // where the current line's cells began
+    std::size_t lineCellStart = 0;
 
     rowStart.push_back(0);
     cellStart.push_back(0);
-    // Where the current line's cells began, so that an unfinished last line
-    // can be taken back out of the grid.
-    std::size_t lineTextStart = 0;
-    std::size_t lineCellStart = 0;
-
-    auto endCell = [&] {
-        cellText.push_back('\0');
-        if (cellLength + 1 > cellCapacity)
-            cellCapacity = cellLength + 1;
-        cellLength = 0;
-    };
-
-    for (int byte = reader.next(); byte != endOfFile && bytesRead < byteLimit;
-         byte = reader.next(), ++bytesRead) {
-        lineHasBytes = true;
-        if (byte == quote)
-            inQuotes = !inQuotes;
-        if (inQuotes) {
-            // The quote that opens a cell is not part of its text.
-            if (!(byte == quote && atCellStart)) {
-                cellText.push_back(static_cast<char>(byte));
-                ++cellLength;
-            }
-            atCellStart = false;
-        } else if (byte == ',') {
-            endCell();
-            cellStart.push_back(static_cast<std::uint32_t>(cellText.size()));
-            ++lineCells;
-            atCellStart = true;
-        } else if (byte == '\n') {
-            endCell();
-            if (lineCells > columnCount)
-                columnCount = lineCells;
-            ++rowCount;
-            rowStart.push_back(static_cast<std::uint32_t>(cellStart.size()));
-            lineTextStart = cellText.size();
-            lineCellStart = cellStart.size();
-            cellStart.push_back(static_cast<std::uint32_t>(cellText.size()));
-            lineCells = 1;
-            lineHasBytes = false;
-            atCellStart = true;
-        } else if (byte == quote) {
-            // Closes quoted text, or is the first of a doubled quote.
-            atCellStart = false;
-        } else {
-            cellText.push_back(static_cast<char>(byte));
-            ++cellLength;
-            atCellStart = false;
-        }
+    // The grid's text is never longer than the file, so a file whose size
+    // is known gets its room at once.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        long size = std::ftell(file);
+        if (size > 0)
+            cellText.resize(static_cast<std::size_t>(
+                std::min<std::uint64_t>(static_cast<std::uint64_t>(size), byteLimit) + 2));
     }
+    std::rewind(file);
+
+    while (!ended && bytesRead < byteLimit) {
+        std::size_t length = std::fread(chunk.data(), 1, chunk.size(), file);
+        if (length == 0)
+            break;
+        if (bytesRead + length > byteLimit)
+            length = static_cast<std::size_t>(byteLimit - bytesRead);
+        // Room for every byte of the chunk and a held-back CR.
+        if (cellText.size() < used + length + 2)
+            cellText.resize(std::max(cellText.size() * 2, used + length + 2));
+        char* const base = cellText.data();
+        char* out = base + used;
+
+        auto endCell = [&] {
+            std::size_t cellLength = static_cast<std::size_t>(out - base) - cellStart.back();
+            if (cellLength + 1 > cellCapacity)
+                cellCapacity = static_cast<std::uint32_t>(cellLength + 1);
+            *out++ = '\0';
+        };
+
+        std::size_t i = 0;
+        if (pendingCr) {
+            pendingCr = false;
+            if (chunk[0] != '\n') {
+                *out++ = '\r';
+                atCellStart = false;
+            }
+            // A CR LF split across chunks: the LF below ends the line.
+        }
+        for (; i < length; ++i) {
+            unsigned char byte = chunk[i];
+            if (!special.table[byte]) {
+                *out++ = static_cast<char>(byte);
+                atCellStart = false;
+                continue;
+            }
+            if (byte == '\r') {
+                if (i + 1 == length) {
+                    pendingCr = true;
+                    continue;
+                }
+                if (chunk[i + 1] != '\n') {
+                    *out++ = '\r';
+                    atCellStart = false;
+                    continue;
+                }
+                byte = chunk[++i];
+            }
+            if (byte == endOfFileMark) {
+                ended = true;
+                break;
+            }
+            if (byte == quote) {
+                inQuotes = !inQuotes;
+                // Only the quote that opens a cell, the one that closes
+                // quoted text and the first of a doubled pair are dropped.
+                if (inQuotes && !atCellStart)
+                    *out++ = static_cast<char>(quote);
+                atCellStart = false;
+            } else if (inQuotes) {
+                *out++ = static_cast<char>(byte);  // comma or line break
+                atCellStart = false;
+            } else if (byte == ',') {
+                endCell();
+                cellStart.push_back(static_cast<std::uint32_t>(out - base));
+                ++lineCells;
+                atCellStart = true;
+            } else {
+                endCell();
+                if (lineCells > columnCount)
+                    columnCount = lineCells;
+                ++rowCount;
+                rowStart.push_back(static_cast<std::uint32_t>(cellStart.size()));
+                lineTextStart = static_cast<std::size_t>(out - base);
+                lineCellStart = cellStart.size();
+                cellStart.push_back(static_cast<std::uint32_t>(lineTextStart));
+                lineCells = 1;
+                lineEnd = bytesRead + i + 1;
+                atCellStart = true;
+            }
+        }
+        bytesRead += i;
+        used = static_cast<std::size_t>(out - base);
+    }
+    if (pendingCr)
+        cellText[used++] = '\r';  // the last byte of the file
     // The text after the last line break is not part of the table, but its
     // cells count for the widest line and the longest cell.
-    if (cellLength + 1 > cellCapacity)
-        cellCapacity = cellLength + 1;
-    if (lineHasBytes && lineCells > columnCount)
+    std::size_t lastCellLength = used - cellStart.back();
+    if (lastCellLength + 1 > cellCapacity)
+        cellCapacity = static_cast<std::uint32_t>(lastCellLength + 1);
+    if (bytesRead > lineEnd && lineCells > columnCount)
         columnCount = lineCells;
     cellText.resize(lineTextStart);
     cellStart.resize(lineCellStart);
-    cellText.shrink_to_fit();
+    // Give back what the dropped text or the dropped quotes left unused.
+    if (cellText.capacity() - cellText.size() > cellText.size() / 8 + 4096)
+        cellText.shrink_to_fit();
     cellStart.shrink_to_fit();
     rowStart.shrink_to_fit();
 
