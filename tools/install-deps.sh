@@ -7,7 +7,7 @@ packages=""
 for group in "$@"; do
     case "$group" in
         build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus libgtest-dev libbenchmark-dev" ;;
-        test)  packages="$packages xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace" ;;
+        test)  packages="$packages xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace dpkg-dev" ;;
         fuzz)  packages="$packages clang libclang-rt-14-dev" ;;
         *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac
