@@ -60,3 +60,11 @@ balance: configure
 install: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmere quillmere-icons
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Desktop benchmark: CPU per second of the game's window beside a minimal
+# SDL2 program, focused and unfocused, the frame rate and the start-up time.
+.PHONY: bench-desktop
+bench-desktop: test-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quillmere quillmere_frame_report minimal_sdl
+	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata

@@ -10,16 +10,20 @@ FramePacer::FramePacer(int rate) : rate_(rate > 0 ? rate : 60) {}
 std::int64_t FramePacer::deadlineAfter(std::int64_t now) {
     if (running_) {
         ++frames_;
-        // frames_ * 1e9 / rate stays exact to the nanosecond for any run length
-        // that matters (2^63 ns is about 292 years).
+        // Frame n of a schedule is due at base + n / rate; computed from the
+        // base each time, the rounding of one period never accumulates
+        // (2^63 ns is about 292 years).
         const std::int64_t due = base_ + frames_ * 1000000000LL / rate_;
-        if (now - due <= maxLateFrames * period()) return std::max(due, now);
+        if (now - due <= maxLateFrames * period()) {
+            const std::int64_t next = base_ + (frames_ + 1) * 1000000000LL / rate_;
+            return std::max(next, now);
+        }
     }
     // A new schedule: this frame is frame 0, shown now.
     running_ = true;
     base_ = now;
     frames_ = 0;
-    return now;
+    return now + 1000000000LL / rate_;
 }
 
 Placement placeDrawingArea(int areaWidth, int areaHeight, int windowWidth, int windowHeight) {

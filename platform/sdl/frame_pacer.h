@@ -16,11 +16,12 @@ public:
     // rate: frames per second; a rate of 0 or less means 60.
     explicit FramePacer(int rate);
 
-    // Called once per presented frame, with the time after the frame was
-    // shown. Returns the time until which the caller sleeps (now itself when
-    // no sleep is due). The first frame, the first after restart(), and any
-    // frame that finds the schedule more than a few periods behind start a
-    // new schedule at now instead of racing through the missed frames.
+    // Called once per presented frame, with the time just after the frame
+    // was shown. Returns the time until which the caller sleeps: when the
+    // next frame is due (now itself when that has passed). The first frame,
+    // the first after restart(), and any frame shown more than a few
+    // periods after it was due start a new schedule at now instead of
+    // racing through the missed frames.
     std::int64_t deadlineAfter(std::int64_t now);
 
     // The next frame starts a new schedule (after a hold, say).
@@ -34,7 +35,7 @@ private:
     int rate_ = 60;
     bool running_ = false;
     std::int64_t base_ = 0;      // time of the frame that started the schedule
-    std::int64_t frames_ = 0;    // frames shown since base_
+    std::int64_t frames_ = 0;    // frames shown since that frame
 };
 
 // Where the drawing area lands in a window: scaled by the largest whole

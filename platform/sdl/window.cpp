@@ -46,14 +46,23 @@ struct WindowState {
 WindowState state;
 
 #ifdef QUILLMERE_FRAME_REPORT
-// Built into the benchmark variant only: the wall-clock time of the first
-// presented frame and the frame rate over the run, printed to stderr.
+// Built into the benchmark variant only: the wall-clock times at which the
+// window was open, the platform was ready (fonts too) and the first frame
+// was presented, and the frame rate
+// over the run, printed to stderr.
 struct FrameReport {
     long frames = 0;
+    long holds = 0;                        // times the loop held for focus
     std::int64_t first = 0;                // monotonic ns of the first frame
     std::int64_t last = 0;
 };
 FrameReport report;
+
+void printWallClock(const char* label) {
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    std::fprintf(stderr, "%s %lld.%09ld\n", label, static_cast<long long>(wall.tv_sec), wall.tv_nsec);
+}
 #endif
 
 std::int64_t monotonicNow() {
@@ -209,6 +218,9 @@ int InitPlatform() {
         return -1;
     }
     SDL_SetWindowMinimumSize(state.window, width, height);
+#ifdef QUILLMERE_FRAME_REPORT
+    printWallClock("window-open-realtime");
+#endif
 
     core::startCore();
     state.pacer = sdl::FramePacer(settings.refreshRate);
@@ -223,6 +235,9 @@ int InitPlatform() {
 
     // The cleared drawing area, so the window never shows stale memory.
     showFramebuffer();
+#ifdef QUILLMERE_FRAME_REPORT
+    printWallClock("window-ready-realtime");
+#endif
     return 0;
 }
 
@@ -245,6 +260,9 @@ int ProcessMessage() {
         }
         // The time spent holding is no reason to hurry the next frames.
         state.pacer.restart();
+#ifdef QUILLMERE_FRAME_REPORT
+        ++report.holds;
+#endif
     }
     if (state.closed) return -1;
     applyTitle();
@@ -258,9 +276,7 @@ int PresentFrame() {
     const std::int64_t deadline = state.pacer.deadlineAfter(shown);
 #ifdef QUILLMERE_FRAME_REPORT
     if (report.frames == 0) {
-        timespec wall{};
-        clock_gettime(CLOCK_REALTIME, &wall);
-        std::fprintf(stderr, "first-frame-realtime %lld.%09ld\n", static_cast<long long>(wall.tv_sec), wall.tv_nsec);
+        printWallClock("first-frame-realtime");
         report.first = shown;
     }
     ++report.frames;
@@ -274,8 +290,8 @@ int EndPlatform() {
 #ifdef QUILLMERE_FRAME_REPORT
     if (report.frames > 1) {
         const double seconds = static_cast<double>(report.last - report.first) / 1e9;
-        std::fprintf(stderr, "frames %ld over %.3f s: %.2f fps\n", report.frames, seconds,
-                     static_cast<double>(report.frames - 1) / seconds);
+        std::fprintf(stderr, "frames %ld over %.3f s: %.2f fps (held for focus %ld times)\n", report.frames,
+                     seconds, static_cast<double>(report.frames - 1) / seconds, report.holds);
     }
 #endif
     if (!state.window) return -1;

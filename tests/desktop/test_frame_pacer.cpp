@@ -10,49 +10,51 @@ constexpr std::int64_t second = 1000000000LL;
 TEST(FramePacer, DeadlinesFollowTheFirstFrameExactly) {
     sdl::FramePacer pacer(60);
     const std::int64_t start = 5 * second;
-    EXPECT_EQ(pacer.deadlineAfter(start), start);   // first frame: no wait
-    // Frames shown early wait for their own deadline on the 1/60 s grid.
-    EXPECT_EQ(pacer.deadlineAfter(start + 1000), start + 16666666);
-    EXPECT_EQ(pacer.deadlineAfter(start + 16666666 + 500), start + 33333333);
+    // Even the first frame waits a full period before the next one.
+    EXPECT_EQ(pacer.deadlineAfter(start), start + 16666666);
+    EXPECT_EQ(pacer.deadlineAfter(start + 16666666 + 300), start + 33333333);
+    EXPECT_EQ(pacer.deadlineAfter(start + 33333333 + 500), start + 50000000);
     // Frame 60 is due one second after frame 0, with no drift from rounding.
     std::int64_t deadline = 0;
-    for (int frame = 3; frame <= 60; ++frame) deadline = pacer.deadlineAfter(start + (frame - 1) * 16666666);
+    for (int frame = 3; frame < 60; ++frame) deadline = pacer.deadlineAfter(start + frame * 16666666);
     EXPECT_EQ(deadline, start + second);
 }
 
-TEST(FramePacer, ASlightlyLateFrameKeepsTheGrid) {
+TEST(FramePacer, ALateFrameKeepsTheGrid) {
     sdl::FramePacer pacer(60);
     pacer.deadlineAfter(0);
-    // Frame 1 is shown after its deadline: no sleep, and frame 2 is still
-    // due at 2/60 s, so the rate over a second stays 60.
-    EXPECT_EQ(pacer.deadlineAfter(20000000), 20000000);
-    EXPECT_EQ(pacer.deadlineAfter(21000000), 33333333);
+    // Frame 1, due at 16.7 ms, is shown at 30 ms: frame 2 is still due at
+    // 33.3 ms, so the rate over a second stays 60.
+    EXPECT_EQ(pacer.deadlineAfter(30000000), 33333333);
+    // Frame 2 shown at 52 ms, after frame 3 was due (50 ms): no sleep at all.
+    EXPECT_EQ(pacer.deadlineAfter(52000000), 52000000);
+    EXPECT_EQ(pacer.deadlineAfter(53000000), 66666666);
 }
 
 TEST(FramePacer, AStallStartsANewScheduleInsteadOfRacing) {
     sdl::FramePacer pacer(60);
     pacer.deadlineAfter(0);
-    pacer.deadlineAfter(1000);
-    // Two seconds without a frame: the next frame is shown at once and the
-    // one after it a full period later, not 120 frames in a rush.
-    const std::int64_t late = 2 * second + 16666666;
-    EXPECT_EQ(pacer.deadlineAfter(late), late);
-    EXPECT_EQ(pacer.deadlineAfter(late + 100), late + 16666666);
+    pacer.deadlineAfter(16666666);
+    // Two seconds without a frame: the next frame waits a full period, and
+    // the ones after it follow from there, not 120 frames in a rush.
+    const std::int64_t late = 2 * second;
+    EXPECT_EQ(pacer.deadlineAfter(late), late + 16666666);
+    EXPECT_EQ(pacer.deadlineAfter(late + 16666666 + 100), late + 33333333);
 }
 
 TEST(FramePacer, RestartAfterAHold) {
     sdl::FramePacer pacer(60);
     pacer.deadlineAfter(0);
-    pacer.deadlineAfter(100);
+    pacer.deadlineAfter(16666666);
     pacer.restart();
-    // Even a frame that is not late by more than a few periods starts afresh.
-    EXPECT_EQ(pacer.deadlineAfter(40000000), 40000000);
-    EXPECT_EQ(pacer.deadlineAfter(40000100), 56666666);
+    // Even a frame shown within a few periods of its time starts afresh.
+    EXPECT_EQ(pacer.deadlineAfter(40000000), 56666666);
 }
 
 TEST(FramePacer, NoRateMeansSixty) {
     sdl::FramePacer pacer(0);
     EXPECT_EQ(pacer.period(), 16666666);
+    EXPECT_EQ(pacer.deadlineAfter(0), 16666666);
 }
 
 TEST(Placement, WholeFactorsCentred) {
