@@ -468,6 +468,12 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
 
 int main(int argc, char** argv) {
     Options options = parseOptions(argc, argv);
+    // The loaders read from the working directory; a relative chart file
+    // name still means the folder the tool was started in.
+    if (!options.plot.empty() && options.plot[0] != '/') {
+        char here[4096];
+        if (getcwd(here, sizeof here)) options.plot = std::string(here) + "/" + options.plot;
+    }
     if (chdir(options.data.c_str()) != 0) {
         std::fprintf(stderr, "quillmere-balance: cannot enter %s: %s\n", options.data.c_str(),
                      std::strerror(errno));
