@@ -9,7 +9,11 @@ namespace {
 
 constexpr unsigned char quote = 0x22;
 constexpr unsigned char endOfFileMark = 0x1A;
-constexpr std::size_t chunkSize = 1 << 16;
+// The fuzz build makes chunks tiny, so that every byte sits at a boundary.
+#ifndef QUILLMERE_CSV_CHUNK_BYTES
+#define QUILLMERE_CSV_CHUNK_BYTES 65536
+#endif
+constexpr std::size_t chunkSize = QUILLMERE_CSV_CHUNK_BYTES;
 
 // Bytes that the reading loop has to look at; every other byte is text.
 struct SpecialBytes {

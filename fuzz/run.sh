@@ -11,6 +11,8 @@ jobs=${3:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 mkdir -p "$build/corpus-tables" "$build/corpus-game" "$build/seeds" "$build/artifacts"
+# The targets change into a directory of their own: every path is absolute.
+build=$(cd "$build" && pwd)
 cp "$root"/tests/fixtures/data/regress/* "$build/seeds/"
 # The shipped tables as one input, with a little steering for the game.
 {
