@@ -1,6 +1,7 @@
 // The practice menu: clickable labels that choose the practice target.
 #include "ui/practice_menu.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -42,6 +43,37 @@ std::int32_t wideTarget(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// Appends text at end, stopping before limit; returns the new end.
+char* appendText(char* end, char* limit, const char* text) {
+    while (*text != '\0' && end < limit) *end++ = *text++;
+    return end;
+}
+
+// Appends a double with the given number of decimals, exactly as printf's
+// "%.Nf" writes it (std::to_chars in fixed form is defined to match it, and
+// runs after every attempt far faster).
+char* appendFixed(char* end, char* limit, double value, int decimals) {
+    std::to_chars_result result = std::to_chars(end, limit, value, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? result.ptr : end;
+}
+
+// The text of a spell's label, as "%s（PAT：%.1f　被弾：%.3f）" formats it,
+// cut like any label.
+void spellLabelText(char* text, int capacity, const char* name, double pattern, double hitRate) {
+    // The name may hold up to 1023 bytes; the numbers and the brackets fit
+    // in the room beyond it.
+    char whole[kTextCapacity + 64];
+    char* const limit = whole + sizeof whole - 1;
+    char* end = appendText(whole, limit, name);
+    end = appendText(end, limit, "（PAT：");
+    end = appendFixed(end, limit, pattern, 1);
+    end = appendText(end, limit, "　被弾：");
+    end = appendFixed(end, limit, hitRate, 3);
+    end = appendText(end, limit, "）");
+    *end = '\0';
+    copyShiftJisText(text, capacity, whole);
+}
+
 } // namespace
 
 void rebuildPracticeMenu() {
@@ -55,8 +87,7 @@ void rebuildPracticeMenu() {
         if (!stageFlag(spell.stage)) continue;
         const double hitRate = 100.0 - successRate(spell);
         if (hitRate == 0.0) continue;
-        formatShiftJisTextf(text, kTextCapacity, "%s（PAT：%.1f　被弾：%.3f）", spell.name,
-                            patternKnowledge(spell), hitRate);
+        spellLabelText(text, kTextCapacity, spell.name, patternKnowledge(spell), hitRate);
         practiceMenu.push_back(makeLabel(text, spellColumnX, firstRowY + rowHeight * row,
                                          static_cast<std::int32_t>(i)));
         ++row;

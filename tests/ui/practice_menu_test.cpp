@@ -2,11 +2,17 @@
 // colours and widths.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/practice_menu.h"
+#include "ui/text_fit.h"
+#include "sim/run_state.h"
 
 namespace {
 
@@ -157,3 +163,33 @@ TEST_F(PracticeMenu, LongNameIsCutOnACharacterBoundary) {
 }
 
 } // namespace
+
+// The label's numbers are written without printf; they must come out exactly
+// as "%.1f" and "%.3f" write them, rounding cases included.
+TEST_F(PracticeMenu, SpellLabelNumbersMatchPrintf) {
+    const double patterns[] = {0.0, 0.05, 0.15, 0.25, 0.35, 1.45, 2.5, 12.34, 99.95, 1234.55, 1e9 + 0.05};
+    const double rates[] = {0.0005, 0.0015, 0.0025, 1.2345, 12.3455, 45.6789, 50.0, 99.9995, 100.0};
+    std::uint64_t state = 88172645463325252ull;
+    std::vector<std::pair<double, double>> cases;
+    for (double p : patterns)
+        for (double h : rates) cases.push_back({p, h});
+    for (int i = 0; i < 2000; ++i) {
+        state ^= state << 13; state ^= state >> 7; state ^= state << 17;
+        cases.push_back({static_cast<double>(state % 10000000) / 1000.0,
+                         static_cast<double>((state >> 24) % 100000) / 997.0 + 0.0001});
+    }
+    for (const auto& [pattern, rate] : cases) {
+        spells = {makeSpell("名前", 0, rate)};
+        sizeRunState(1);
+        runState.patternSkill = {pattern};
+        runState.stageReached[0] = true;
+        rebuildPracticeMenu();
+        ASSERT_EQ(practiceMenu.size(), 3u);
+        char expected[1200];
+        std::snprintf(expected, sizeof expected, "%s（PAT：%.1f　被弾：%.3f）", spells[0].name, pattern,
+                      100.0 - successRate(spells[0]));
+        char cut[kLabelCapacity];
+        copyShiftJisText(cut, kLabelCapacity, expected);
+        ASSERT_EQ(std::string(practiceMenu[0].text), std::string(cut)) << pattern << " " << rate;
+    }
+}
