@@ -57,13 +57,14 @@ char* appendFixed(char* end, char* limit, double value, int decimals) {
     return result.ec == std::errc() ? result.ptr : end;
 }
 
-// The text of a spell's label, as "%s（PAT：%.1f　被弾：%.3f）" formats it,
-// cut like any label.
-void spellLabelText(char* text, int capacity, const char* name, double pattern, double hitRate) {
-    // The name may hold up to 1023 bytes; the numbers and the brackets fit
-    // in the room beyond it.
-    char whole[kTextCapacity + 64];
-    char* const limit = whole + sizeof whole - 1;
+// Room for a spell label's whole text: a name of up to 1023 bytes, the
+// numbers and the brackets.
+constexpr int spellTextCapacity = kTextCapacity + 64;
+
+// The text of a spell's label, as "%s（PAT：%.1f　被弾：%.3f）" formats it;
+// makeLabel cuts it to the label's size.
+void spellLabelText(char* whole, const char* name, double pattern, double hitRate) {
+    char* const limit = whole + spellTextCapacity - 1;
     char* end = appendText(whole, limit, name);
     end = appendText(end, limit, "（PAT：");
     end = appendFixed(end, limit, pattern, 1);
@@ -71,7 +72,6 @@ void spellLabelText(char* text, int capacity, const char* name, double pattern, 
     end = appendFixed(end, limit, hitRate, 3);
     end = appendText(end, limit, "）");
     *end = '\0';
-    copyShiftJisText(text, capacity, whole);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ void spellLabelText(char* text, int capacity, const char* name, double pattern, 
 void rebuildPracticeMenu() {
     practiceMenu.clear();
     const std::int64_t spellCount = static_cast<std::int64_t>(spells.size());
-    char text[kTextCapacity];
+    char text[spellTextCapacity];
 
     int row = 0;
     for (std::size_t i = 0; i < spells.size(); ++i) {
@@ -87,7 +87,7 @@ void rebuildPracticeMenu() {
         if (!stageFlag(spell.stage)) continue;
         const double hitRate = 100.0 - successRate(spell);
         if (hitRate == 0.0) continue;
-        spellLabelText(text, kTextCapacity, spell.name, patternKnowledge(spell), hitRate);
+        spellLabelText(text, spell.name, patternKnowledge(spell), hitRate);
         practiceMenu.push_back(makeLabel(text, spellColumnX, firstRowY + rowHeight * row,
                                          static_cast<std::int32_t>(i)));
         ++row;
