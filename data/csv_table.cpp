@@ -2,6 +2,8 @@
 // once in a shared buffer.
 #include "data/csv_table.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -67,15 +69,12 @@ bool CsvTable::load(const char* fileName) {
 
     rowStart.push_back(0);
     cellStart.push_back(0);
-    // The grid's text is never longer than the file, so a file whose size
-    // is known gets its room at once.
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long size = std::ftell(file);
-        if (size > 0)
-            cellText.resize(static_cast<std::size_t>(
-                std::min<std::uint64_t>(static_cast<std::uint64_t>(size), byteLimit) + 2));
-    }
-    std::rewind(file);
+    // The grid's text is never longer than the file, so a regular file gets
+    // its room at once (a directory or a device reports sizes of no use).
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        cellText.resize(static_cast<std::size_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size), byteLimit) + 2));
 
     while (!ended && bytesRead < byteLimit) {
         std::size_t length = std::fread(chunk.data(), 1, chunk.size(), file);

@@ -1,6 +1,8 @@
 // The CSV reader: the byte grammar, the shape of the grid, load and release.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -148,6 +150,19 @@ TEST_F(CsvGrammar, SecondLoadIsRefusedAndChangesNothing) {
     ASSERT_TRUE(table.load("empty.csv"));
     EXPECT_EQ(table.rowCount, 0u);
     EXPECT_FALSE(table.load("first.csv"));
+    EXPECT_EQ(table.cell(0, 0), nullptr);
+    table.release();
+}
+
+TEST_F(CsvGrammar, DirectoryReadsAsEmpty) {
+    // Opening succeeds and reading fails at once, as at the end of a file;
+    // its reported size is no guide to memory.
+    ASSERT_EQ(mkdir("folder.csv", 0755), 0);
+    CsvTable table;
+    if (table.load("folder.csv")) {
+        EXPECT_EQ(table.rowCount, 0u);
+        EXPECT_LT(table.cellText.capacity(), 1u << 20);
+    }
     EXPECT_EQ(table.cell(0, 0), nullptr);
     table.release();
 }
