@@ -45,14 +45,15 @@ start_x() {
 }
 
 start_wm() {
-    openbox >"$WORK/openbox.log" 2>&1 &
+    # Ready once it runs its start-up command: before that, a window mapped
+    # during its own start can be left unmanaged and never shown.
+    openbox --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
-    # The window manager is ready once it has claimed the screen.
-    for _ in $(seq 100); do
-        wmctrl -m >/dev/null 2>&1 && return 0
+    for _ in $(seq 200); do
+        [ -e "$WORK/wm-ready" ] && return 0
         sleep 0.05
     done
-    fail "openbox did not start"
+    fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
 # Starts the game in the data folder, as the user's shell would.
@@ -69,7 +70,8 @@ wait_window() {
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared: $(cat "$WORK/game.err")"
         sleep 0.05
     done
-    fail "no window titled Quillmere appeared"
+    fail "no window titled Quillmere appeared (game waiting in $(cat "/proc/$GAME_PID/wchan" 2>/dev/null);" \
+        "windows: $(xwininfo -root -tree 2>&1 | grep -i -E 'quillmere|has [0-9]+ child' | tr -s ' ' | head -n 5))"
 }
 
 # Waits for the game to end, at most $1 seconds; sets STATUS to its exit
