@@ -260,10 +260,19 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
     if (i0 >= i1 || j0 >= j1) return;
     int opacity = core::detail::blendAlpha();
     if (opacity <= 0) return;
+    const bool opaqueCopy = !transparent && opacity >= 255;
     for (I64 j = j0; j < j1; ++j) {
         const std::uint32_t* srcRow =
             image.pixels.data() + static_cast<std::size_t>(srcY + j) * image.width;
         std::uint32_t* dstRow = fb.pixels.data() + static_cast<std::size_t>(y + j) * fb.width;
+        if (opaqueCopy && !mirror) {
+            // The common opaque copy (the status bar): a straight row copy
+            // without the alpha byte.
+            const std::uint32_t* from = srcRow + srcX + i0;
+            std::uint32_t* to = dstRow + x + i0;
+            for (I64 i = 0; i < i1 - i0; ++i) to[i] = from[i] & 0xFFFFFF;
+            continue;
+        }
         for (I64 i = i0; i < i1; ++i) {
             I64 sx = mirror ? srcX + width - 1 - i : srcX + i;
             std::uint32_t p = srcRow[sx];
