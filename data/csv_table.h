@@ -15,7 +15,8 @@ struct CsvTable {
     std::uint32_t cellCapacity = 0;  // longest cell's length + 1
     // The grid, stored compactly: every reached cell's text, zero-terminated,
     // one after another in cellText; cellStart gives each reached cell's
-    // offset by row, and rowStart the first cell of each row.
+    // offset by row, and rowStart the first cell of each row (rowCount + 1
+    // entries once loaded, the last one the end of the last row).
     std::vector<char> cellText;
     std::vector<std::uint32_t> cellStart;
     std::vector<std::uint32_t> rowStart;
