@@ -19,9 +19,14 @@ cp "$root"/tests/fixtures/data/regress/* "$build/seeds/"
     cat "$root/gamedata/spell.csv"
     printf '##unit.csv\n'
     cat "$root/gamedata/unit.csv"
-    printf '##play\n\002\000\000\000\377\377\001'
+    # Two scripted random values, a release and a press on the speed toggle, then
+    # presses and releases spread over the window.
+    printf '##play\n\002\000\000\000\377\377\001\346\326\000\346\326\001'
     i=0
-    while [ $i -lt 100 ]; do printf '\200\200\001\360\020\001'; i=$((i + 1)); done
+    while [ $i -lt 100 ]; do
+        printf "\\$(printf %03o $(( (i * 37) % 256 )))\\$(printf %03o $(( (i * 91) % 256 )))\\$(printf %03o $(( i % 2 )))"
+        i=$((i + 1))
+    done
 } > "$build/seeds/shipped-tables"
 
 fork=""
@@ -45,8 +50,10 @@ gameStatus=$?
 
 for name in tables game; do
     echo "== fuzz_$name ($seconds s, $jobs job(s)): $build/$name.log"
-    grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs|^#[0-9]+.*DONE|ERROR|SUMMARY' \
-        "$build/$name.log" | tail -8
+    # The last status line carries the total of executions (#N).
+    grep -E '^#[0-9]+' "$build/$name.log" | tail -1
+    grep -E 'stat::number_of_executed_units|exiting:|ERROR|SUMMARY|quillmere fuzz:' \
+        "$build/$name.log" | tail -6
 done
 ls "$build/artifacts" | sed 's/^/artifact: /'
 [ $tablesStatus -eq 0 ] && [ $gameStatus -eq 0 ]
