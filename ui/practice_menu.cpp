@@ -23,7 +23,7 @@ constexpr int pixelsPerByte = 5;
 // whether it is the chosen target.
 MenuButton makeLabel(const char* text, int x, int y, std::int32_t target) {
     MenuButton label{};
-    copyShiftJisText(label.text, kLabelCapacity, text);
+    copyRecordText(label.text, kLabelCapacity, text);
     label.x = x;
     label.y = y;
     label.width = pixelsPerByte * static_cast<std::int32_t>(std::strlen(label.text));

@@ -2,31 +2,9 @@
 #include "ui/text_fit.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
-namespace {
-
-// Lead bytes of the double-byte characters of code page 932.
-bool isLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-} // namespace
-
-void copyShiftJisText(char* destination, int capacity, const char* text) {
-    if (capacity <= 0) return;
-    const int limit = capacity - 1;
-    int length = 0;
-    while (text[length] != '\0') {
-        // A lead byte at the very end of the text stands alone.
-        const int step = (isLeadByte(static_cast<unsigned char>(text[length])) && text[length + 1] != '\0') ? 2 : 1;
-        if (length + step > limit) break;
-        length += step;
-    }
-    std::memcpy(destination, text, static_cast<std::size_t>(length));
-    destination[length] = '\0';
-}
+#include "data/records.h"
 
 void formatShiftJisText(char* destination, int capacity, const char* format, std::va_list args) {
     if (capacity <= 0) return;
@@ -46,7 +24,7 @@ void formatShiftJisText(char* destination, int capacity, const char* format, std
     // Too long: format the whole text, then cut it on a character boundary.
     std::vector<char> whole(static_cast<std::size_t>(needed) + 1);
     std::vsnprintf(whole.data(), whole.size(), format, args);
-    copyShiftJisText(destination, capacity, whole.data());
+    copyRecordText(destination, capacity, whole.data());
 }
 
 void formatShiftJisTextf(char* destination, int capacity, const char* format, ...) {

@@ -11,7 +11,7 @@
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/practice_menu.h"
-#include "ui/text_fit.h"
+#include "data/records.h"
 #include "sim/run_state.h"
 
 namespace {
@@ -189,7 +189,7 @@ TEST_F(PracticeMenu, SpellLabelNumbersMatchPrintf) {
         std::snprintf(expected, sizeof expected, "%s（PAT：%.1f　被弾：%.3f）", spells[0].name, pattern,
                       100.0 - successRate(spells[0]));
         char cut[kLabelCapacity];
-        copyShiftJisText(cut, kLabelCapacity, expected);
+        copyRecordText(cut, kLabelCapacity, expected);
         ASSERT_EQ(std::string(practiceMenu[0].text), std::string(cut)) << pattern << " " << rate;
     }
 }

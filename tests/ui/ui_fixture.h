@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "data/records.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -20,18 +21,7 @@
 
 namespace uitest {
 
-inline void clearGameObjects() {
-    spells.clear();
-    units.clear();
-    sheets.clear();
-    runState = RunState{};
-    stepInterval = 50;
-    walkers.clear();
-    messageLog.clear();
-    practiceMenu.clear();
-    statusBarImage = -1;
-    for (ToggleButton& toggle : speedToggles) toggle = ToggleButton{0, 0, 0, 0, false, false, -1, -1};
-}
+inline void clearGameObjects() { resetGameObjects(); }
 
 // A spell whose hit rate is exactly hitRate with the run's skills at zero:
 // only the difficulty counts (success = -difficulty).
