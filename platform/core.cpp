@@ -82,13 +82,13 @@ void record(const DrawCall& call) {
 
 } // namespace detail
 
-std::string shiftJisToUtf8(const std::string& text) {
+std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
     std::string out;
     iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // No converter: keep ASCII, escape the rest.
         for (unsigned char c : text) {
-            if (c < 0x80) {
+            if (c < 0x80 && !(escapeControls && (c < 0x20 || c == 0x7F))) {
                 out += static_cast<char>(c);
             } else {
                 char esc[5];
@@ -101,6 +101,13 @@ std::string shiftJisToUtf8(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
+        if (escapeControls && (c < 0x20 || c == 0x7F)) {
+            char esc[5];
+            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+            out += esc;
+            i += 1;
+            continue;
+        }
         bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
         std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
         char in[2] = {text[i], n == 2 ? text[i + 1] : '\0'};

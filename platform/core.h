@@ -56,7 +56,9 @@ void scriptRandom(const std::vector<int>& values);
 
 // Converts Shift-JIS text to UTF-8 (for window titles and tools). Bytes that
 // are not valid code page 932 come out as \xNN.
-std::string shiftJisToUtf8(const std::string& text);
+// With escapeControls, control bytes (0x00-0x1F, 0x7F) come out as \xNN too,
+// so the text cannot break a line- or tab-separated listing.
+std::string shiftJisToUtf8(const std::string& text, bool escapeControls = false);
 
 // The font files: the full-width (JIS X 0208) and the half-width (JIS X 0201)
 // faces, PCF, gzipped or not. When a file is missing its characters still

@@ -8,7 +8,6 @@
 // Reads DIR/spell.csv and DIR/unit.csv (and the sheets unit.csv names) with
 // the game's loaders, then either lists what the game reads or plays runs
 // with each strategy and prints how long they take.
-#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "data/records.h"
 #include "data/spell_table.h"
 #include "data/unit_table.h"
+#include "platform/core.h"
 #include "platform/headless.h"
 #include "sim/run_state.h"
 #include "tools/balance/balance.h"
@@ -116,43 +116,7 @@ Options parseOptions(int argc, char** argv) {
 
 // Shift-JIS text as UTF-8; bytes that do not form a code page 932 character,
 // and control bytes (which would break the tab-separated lines), as \xNN.
-std::string displayText(const char* text) {
-    static iconv_t decoder = iconv_open("UTF-8", "CP932");
-    std::string out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        unsigned char lead = *p;
-        size_t length = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1;
-        bool ok = lead >= 0x20 && lead != 0x7F;
-        char converted[8];
-        size_t convertedLength = 0;
-        if (ok && length == 2 && p[1] == 0) ok = false;
-        if (ok && decoder != reinterpret_cast<iconv_t>(-1)) {
-            char* in = const_cast<char*>(reinterpret_cast<const char*>(p));
-            size_t inLeft = length;
-            char* o = converted;
-            size_t outLeft = sizeof converted;
-            iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-            ok = iconv(decoder, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
-            convertedLength = sizeof converted - outLeft;
-        } else if (ok && length == 1 && lead < 0x80) {
-            converted[0] = static_cast<char>(lead);
-            convertedLength = 1;
-        } else {
-            ok = false;
-        }
-        if (ok) {
-            out.append(converted, convertedLength);
-            p += length;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", lead);
-            out += escaped;
-            p += 1;
-        }
-    }
-    return out;
-}
+std::string displayText(const char* text) { return core::shiftJisToUtf8(text, true); }
 
 void printList() {
     std::printf("spells %zu\n", spells.size());
