@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,10 @@ struct GlyphPixel {
 struct Glyph {
     bool ready = false;
     std::vector<GlyphPixel> pixels;
+    // The box of the pixels' offsets (empty when there are none); a glyph
+    // whose box lies on screen is drawn without testing every pixel.
+    int minDx = 0, maxDx = -1, minDy = 0, maxDy = -1;
+    bool opaque = true;                   // every pixel at full coverage
 };
 
 // A face opened from the inflated file held in memory.
@@ -167,6 +172,17 @@ void rasterise(Glyph& g, Face& f, unsigned code) {
             else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
                 coverage = bm.num_grays > 1 ? line[col] * 255u / (bm.num_grays - 1) : 0;
             if (coverage == 0) continue;
+            const int dx = slot->bitmap_left + static_cast<int>(col);
+            const int dy = top + static_cast<int>(row);
+            if (g.pixels.empty()) {
+                g.minDx = g.maxDx = dx;
+                g.minDy = g.maxDy = dy;
+            }
+            g.minDx = std::min(g.minDx, dx);
+            g.maxDx = std::max(g.maxDx, dx);
+            g.minDy = std::min(g.minDy, dy);
+            g.maxDy = std::max(g.maxDy, dy);
+            if (coverage < 255) g.opaque = false;
             g.pixels.push_back({static_cast<std::int16_t>(slot->bitmap_left + static_cast<int>(col)),
                                 static_cast<std::int16_t>(top + static_cast<int>(row)),
                                 static_cast<std::uint8_t>(coverage)});
@@ -227,6 +243,18 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     forEachChar(reinterpret_cast<const unsigned char*>(text), len, [&](unsigned key, int advance) {
         if (key != 0 && pen > -kFullAdvance * 2 && pen < fb.width + kFullAdvance) {
             const Glyph& g = glyphOf(key);
+            const bool onScreen = pen + g.minDx >= 0 && pen + g.maxDx < fb.width &&
+                                  static_cast<long long>(y) + g.minDy >= 0 &&
+                                  static_cast<long long>(y) + g.maxDy < fb.height;
+            if (onScreen && g.opaque && opacity >= 255) {
+                // The usual case: solid pixels, all inside the framebuffer.
+                const long long origin = static_cast<long long>(y) * fb.width + pen;
+                std::uint32_t* pixels = fb.pixels.data();
+                for (const GlyphPixel& p : g.pixels)
+                    pixels[origin + static_cast<long long>(p.dy) * fb.width + p.dx] = colour;
+                pen += advance;
+                return;
+            }
             for (const GlyphPixel& p : g.pixels) {
                 long long px = pen + p.dx;
                 long long py = static_cast<long long>(y) + p.dy;

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <string>
 
 #include "tests/platform/platform_test.h"
 
@@ -127,6 +128,30 @@ TEST_F(Text, GlyphsAppearInTheirCells) {
     DrawTextAt(-3, -4, "ああ", colour, 0);
     DrawTextAt(395, 295, "ああ", colour, 0);
     EXPECT_GT(countNonZero(), 0);
+}
+
+// A text cut by the screen's edges shows exactly the part of its picture
+// that lies on screen, at every edge.
+TEST_F(Text, ClippedTextShowsTheOnScreenPartOfItsPicture) {
+    const char* text = "あA漢ｱ";
+    const Colour colour = MakeColour(250, 250, 250);
+    const int refX = 100, refY = 100;
+    clear();
+    DrawTextAt(refX, refY, text, colour, 0);
+    std::vector<std::uint32_t> whole = snapshot();
+    const int w = headless::width(), h = headless::height();
+    const struct { int x, y; } places[] = {{-7, -4}, {-3, 50}, {50, -6}, {385, 293}, {392, 100}, {100, 296}};
+    for (const auto& at : places) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        clear();
+        DrawTextAt(at.x, at.y, text, colour, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int rx = x - at.x + refX, ry = y - at.y + refY;
+                std::uint32_t expected = (rx >= 0 && rx < w && ry >= 0 && ry < h) ? whole[ry * w + rx] : 0;
+                ASSERT_EQ(headless::pixel(x, y), expected) << x << "," << y;
+            }
+    }
 }
 
 // Drawing a text and then one more character at the measured width gives
