@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "fuzz/table_checks.h"
@@ -25,7 +26,13 @@ inline std::string readWholeFile(const std::string& name) {
     return bytes;
 }
 
-// Enters a new directory in memory-backed /dev/shm when there is one.
+inline std::string& workDir() {
+    static std::string path;
+    return path;
+}
+
+// Enters a new directory in memory-backed /dev/shm when there is one; it is
+// removed again when the process exits normally.
 inline void enterWorkDir() {
     char pattern[64];
     std::snprintf(pattern, sizeof pattern, "%s/quillmere-fuzz-XXXXXX",
@@ -34,6 +41,11 @@ inline void enterWorkDir() {
         std::perror("quillmere fuzz: work directory");
         std::abort();
     }
+    workDir() = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(workDir(), ignored);
+    });
 }
 
 // Copies source (absolute) into the working directory as name.
