@@ -2,10 +2,6 @@
 // settings, what is loaded, and the order of the steps within a frame.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,25 +11,19 @@
 #include "platform/headless.h"
 #include "sim/run_state.h"
 #include "sim/walker.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 // A working directory with a two-spell table, one unit and its sheet.
-class GameLoop : public ::testing::Test {
+class GameLoop : public ScratchDir {
 protected:
+    void clearState() override {
+        headless::reset();
+        resetGameObjects();
+    }
     void SetUp() override {
-        char pattern[] = "/tmp/quillmere-loop-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ScratchDir::SetUp();
         writeFile("spell.csv",
                   "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n"
                   "0,First,1,0,,0.5,1.0,30,2\n"
@@ -48,18 +38,8 @@ protected:
         for (const char* name : {"sheet.png", "on.png", "off.png", "statusbar.PNG"})
             ASSERT_TRUE(headless::saveFramebufferPng(name));
         EndPlatform();
-        headless::reset();
-        resetGameObjects();
+        clearState();
     }
-    void TearDown() override {
-        resetGameObjects();
-        headless::reset();
-        ASSERT_EQ(chdir(oldDir_), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string dir_;
-    char oldDir_[4096];
 };
 
 TEST_F(GameLoop, PlatformFailureEndsAtOnceWithMinusOne) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/csv_table.h"
-#include "tests/data/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

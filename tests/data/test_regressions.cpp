@@ -10,7 +10,7 @@
 
 #include "fuzz/table_checks.h"
 #include "platform/headless.h"
-#include "tests/data/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "data/records.h"
 #include "data/spell_table.h"
-#include "tests/data/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

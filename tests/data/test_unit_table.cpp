@@ -11,7 +11,7 @@
 #include "data/records.h"
 #include "data/unit_table.h"
 #include "platform/headless.h"
-#include "tests/data/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -2,11 +2,7 @@
 // frame, from tables in a scratch working directory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -19,19 +15,13 @@
 #include "sim/run_state.h"
 #include "sim/walker.h"
 #include "ui/message_log.h"
+#include "tests/support/scratch_dir.h"
 #include "ui/practice_menu.h"
 
 namespace {
 
 constexpr int hit = 0;
 constexpr int miss = 100000;
-
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
 
 // What the run shows between two frames.
 struct Snapshot {
@@ -55,23 +45,11 @@ Snapshot snapshot() {
             runState.steps, runState.finished, messageLog.size()};
 }
 
-class RunPlay : public ::testing::Test {
+class RunPlay : public ScratchDir {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quillmere-sim-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    void clearState() override {
         headless::reset();
         resetGameObjects();
-    }
-    void TearDown() override {
-        resetGameObjects();
-        headless::reset();
-        ASSERT_EQ(chdir(oldDir_), 0);
-        const std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
     }
     // A one-block sheet, each of its 24 x 32 cells in a colour of its own.
     void writeSheet(const char* name) {
@@ -108,8 +86,6 @@ protected:
             if (call.kind == headless::DrawCall::ImagePart) out.push_back(call);
         return out;
     }
-    std::string dir_;
-    char oldDir_[4096];
 };
 
 TEST_F(RunPlay, ShortTableToTheEnd) {

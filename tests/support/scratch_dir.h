@@ -36,19 +36,22 @@ inline std::string readFile(const std::string& name) {
 class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quillmere-data-XXXXXX";
+        char pattern[] = "/tmp/quillmere-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
-        clearTables();
+        clearState();
     }
     void TearDown() override {
-        clearTables();
+        clearState();
         ASSERT_EQ(chdir(oldDir_), 0);
         std::string command = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
+    // What every test starts and ends with; fixtures that run more of the
+    // game empty more.
+    virtual void clearState() { clearTables(); }
     static void clearTables() {
         spells.clear();
         units.clear();
