@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -60,8 +61,11 @@ struct Fonts {
     Face full, half;
     int ascent = 8;                       // baseline below the cell top
     iconv_t toEuc = reinterpret_cast<iconv_t>(-1);
-    // Indexed by the single byte, or by lead << 8 | trail.
-    std::vector<Glyph> glyphs = std::vector<Glyph>(65536);
+    // Indexed by the single byte, or by lead << 8 | trail: a page of 256
+    // glyphs per high byte, made when first used, so the few pages a text
+    // uses stay small and close together.
+    std::vector<std::unique_ptr<std::array<Glyph, 256>>> glyphPages =
+        std::vector<std::unique_ptr<std::array<Glyph, 256>>>(256);
 };
 
 Fonts fonts;
@@ -78,7 +82,7 @@ void closeFonts() {
     closeFace(fonts.half);
     if (fonts.library) FT_Done_FreeType(fonts.library);
     fonts.library = nullptr;
-    for (Glyph& g : fonts.glyphs) g = Glyph{};
+    for (auto& page : fonts.glyphPages) page.reset();
     fonts.opened = false;
 }
 
@@ -191,7 +195,9 @@ void rasterise(Glyph& g, Face& f, unsigned code) {
 }
 
 const Glyph& glyphOf(unsigned key) {
-    Glyph& g = fonts.glyphs[key];
+    std::unique_ptr<std::array<Glyph, 256>>& page = fonts.glyphPages[(key >> 8) & 0xFF];
+    if (!page) page = std::make_unique<std::array<Glyph, 256>>();
+    Glyph& g = (*page)[key & 0xFF];
     if (!g.ready) {
         if (key < 0x100)
             rasterise(g, fonts.half, key);
