@@ -40,7 +40,7 @@ clean:
 art: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target art
 
-# make fuzz FUZZ_SECONDS=600 [FUZZ_JOBS=4]: the table and game fuzz targets,
+# make fuzz FUZZ_SECONDS=600 [FUZZ_JOBS=4]: the table, game and image fuzz targets,
 # built with clang's libFuzzer and sanitizers in their own folder.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -48,7 +48,7 @@ FUZZ_JOBS    ?= 1
 .PHONY: fuzz
 fuzz:
 	@CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_tables fuzz_game
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_tables fuzz_game fuzz_image
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The balance tool on the shipped tables, or others (make balance ARGS="--data DIR").
