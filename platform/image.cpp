@@ -95,6 +95,10 @@ bool decodePng(const std::vector<unsigned char>& bytes, Image& out,
     png_set_read_fn(png, &src, pngRead);
     png_set_user_limits(png, kMaxSide, kMaxSide);
     png_set_chunk_malloc_max(png, 8u << 20);
+    // Only the chunks that make the pixels are read; the rest (text, Exif,
+    // colour profiles...) are skipped unread. libpng takes memory for some
+    // of them by the length the file claims, even past the limit above.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);

@@ -2,6 +2,8 @@
 // images and parts of them.
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "tests/platform/platform_test.h"
@@ -52,6 +54,9 @@ TEST_F(Images, PngDecodesEveryKind) {
              return index == 0 ? 0 : index == 1 ? 128 : 255;
          }},
         {"rgb8_trns.png", rgb, [](int x, int y) { return x == 0 && y == 0 ? 0 : 255; }},
+        // The same with text, Exif, profile and private chunks, some damaged:
+        // all skipped, the transparency kept.
+        {"rgb8_trns_chunks.png", rgb, [](int x, int y) { return x == 0 && y == 0 ? 0 : 255; }},
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -179,6 +184,23 @@ TEST_F(Images, BadFilesGiveMinusOne) {
 
     EXPECT_EQ(countNonZero(), 0);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), first + 1);
+}
+
+// Files kept from fuzzing and written after them (regress folder): chunks
+// that claim nearly 2 GB, in files that end after a few bytes of them. Each
+// is refused as truncated, without taking memory by the claimed length.
+TEST_F(Images, KeptBadFilesAreRefused) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(fixture("regress")))
+        files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    for (const std::string& file : files) EXPECT_EQ(LoadImageFile(file.c_str(), 0), -1) << file;
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes of peak memory";
 }
 
 TEST_F(Images, TransparentColourAppliesToLaterLoads) {
