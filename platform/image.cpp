@@ -20,6 +20,10 @@ namespace {
 constexpr std::uint32_t kMaxSide = 16384;
 constexpr std::uint64_t kMaxPixels = 16u << 20;       // 64 MB of pixels
 constexpr long kMaxFileBytes = 256L << 20;
+// Each scan of a progressive JPEG is a pass over the whole image: at the
+// largest size, every 30 kB of scans would keep the decoder busy for about
+// two seconds more. Encoders write about ten; one per coefficient is 64.
+constexpr int kMaxJpegScans = 100;
 
 // Pixels are 0xAARRGGBB; alpha 0 is transparent.
 struct Image {
@@ -159,6 +163,13 @@ void jpegMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// Called before each piece of input is consumed: a file of too many scans
+// is refused as corrupt.
+void jpegProgress(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+        jpegErrorExit(cinfo);
+}
+
 bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out,
                 std::vector<unsigned char>& row) {
     jpeg_decompress_struct cinfo;
@@ -172,6 +183,9 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out,
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
         !sizeAllowed(cinfo.image_width, cinfo.image_height)) {

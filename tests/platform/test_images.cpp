@@ -113,6 +113,20 @@ TEST_F(Images, JpegDecodesBaselineProgressiveAndGrey) {
     }
 }
 
+// Each scan of a progressive file is a pass over the whole image, so a small
+// file of many scans at the largest accepted size would take minutes: files
+// of more than 100 scans are refused. 64 scans, one per coefficient, load.
+TEST_F(Images, JpegScanCountIsLimited) {
+    ImageHandle image = LoadImageFile(fixture("scans64.jpg").c_str(), 0);
+    ASSERT_NE(image, -1);
+    DrawRectangle(0, 0, 20, 20, kBackground, 1);
+    DrawImage(0, 0, image, 0);
+    EXPECT_EQ(headless::pixel(0, 0), 0x808080u);
+    EXPECT_EQ(headless::pixel(7, 7), 0x808080u);
+    EXPECT_EQ(headless::pixel(8, 8), kBackground);
+    EXPECT_EQ(LoadImageFile(fixture("scans128.jpg").c_str(), 0), -1);
+}
+
 // The kind comes from the first bytes, whatever the name says.
 TEST_F(Images, LoadsByContentNotName) {
     qmtest::TempDir dir;
