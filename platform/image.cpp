@@ -19,6 +19,9 @@ namespace {
 // Larger images are refused before any pixel memory is taken.
 constexpr std::uint32_t kMaxSide = 16384;
 constexpr std::uint64_t kMaxPixels = 16u << 20;       // 64 MB of pixels
+// All loaded images together: a table may name many sheets (or one sheet
+// under many names), each kept in memory.
+constexpr std::uint64_t kMaxTotalPixels = 64u << 20;  // 256 MB of pixels
 constexpr long kMaxFileBytes = 256L << 20;
 // Each scan of a progressive JPEG is a pass over the whole image: at the
 // largest size, every 30 kB of scans would keep the decoder busy for about
@@ -33,6 +36,7 @@ struct Image {
 };
 
 std::vector<Image> images;               // handle h is images[h - 1]
+std::uint64_t pixelsHeld = 0;            // of all images
 Colour transparentColour = 0;             // black until first set
 
 bool readFile(const char* name, std::vector<unsigned char>& bytes) {
@@ -58,7 +62,7 @@ bool readFile(const char* name, std::vector<unsigned char>& bytes) {
 
 bool sizeAllowed(std::uint64_t width, std::uint64_t height) {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-           width * height <= kMaxPixels;
+           width * height <= kMaxPixels && width * height <= kMaxTotalPixels - pixelsHeld;
 }
 
 // --- PNG ---------------------------------------------------------------------
@@ -310,7 +314,10 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
 
 namespace core::detail {
 
-void freeImages() { images.clear(); }
+void freeImages() {
+    images.clear();
+    pixelsHeld = 0;
+}
 
 void resetImageSettings() { transparentColour = 0; }
 
@@ -324,6 +331,7 @@ ImageHandle LoadImageFile(const char* fileName, int /*storage*/) {
     if (!decode(bytes, image)) return -1;
     for (std::uint32_t& p : image.pixels)
         if ((p & 0xFFFFFF) == transparentColour) p &= 0xFFFFFF;
+    pixelsHeld += image.pixels.size();
     images.push_back(std::move(image));
     return static_cast<ImageHandle>(images.size());
 }

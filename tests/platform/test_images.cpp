@@ -127,6 +127,21 @@ TEST_F(Images, JpegScanCountIsLimited) {
     EXPECT_EQ(LoadImageFile(fixture("scans128.jpg").c_str(), 0), -1);
 }
 
+// All images together hold at most four of the largest accepted: a table
+// naming one small file of that size under many names cannot take memory
+// without end. Ending the platform gives the room back.
+TEST_F(Images, TotalImageAreaIsLimited) {
+    const std::string big = fixture("max_area.png");     // 16384 x 1024
+    for (int i = 0; i < 4; ++i) ASSERT_NE(LoadImageFile(big.c_str(), 0), -1) << i;
+    EXPECT_EQ(LoadImageFile(big.c_str(), 0), -1);
+    EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
+    EXPECT_EQ(LoadImageFile(fixture("baseline.jpg").c_str(), 0), -1);
+    EndPlatform();
+    start();
+    EXPECT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
+    EXPECT_NE(LoadImageFile(big.c_str(), 0), -1);
+}
+
 // The kind comes from the first bytes, whatever the name says.
 TEST_F(Images, LoadsByContentNotName) {
     qmtest::TempDir dir;
