@@ -73,29 +73,24 @@ void handleToggles() {
     }
 }
 
+// Both pictures of a toggle come from one file, each loaded on its own: the
+// hover picture first. Every toggle starts held, at the bottom right.
+void setUpToggle(ToggleButton& toggle, const char* fileName, bool active) {
+    toggle.hoverImage = LoadImageFile(fileName, 0);
+    toggle.normalImage = LoadImageFile(fileName, 0);
+    toggle.x = 360;
+    toggle.y = 250;
+    toggle.width = 16;
+    toggle.height = 16;
+    toggle.active = active;
+    toggle.pressed = true;
+}
+
 } // namespace
 
 void loadButtonImages() {
-    ToggleButton& fast = speedToggles[0];
-    fast.hoverImage = LoadImageFile("on.png", 0);
-    fast.normalImage = LoadImageFile("on.png", 0);
-    fast.x = 360;
-    fast.y = 250;
-    fast.width = 16;
-    fast.height = 16;
-    fast.active = false;
-    fast.pressed = true;
-
-    ToggleButton& normal = speedToggles[1];
-    normal.hoverImage = LoadImageFile("off.png", 0);
-    normal.normalImage = LoadImageFile("off.png", 0);
-    normal.x = 360;
-    normal.y = 250;
-    normal.width = 16;
-    normal.height = 16;
-    normal.active = true;
-    normal.pressed = true;
-
+    setUpToggle(speedToggles[0], "on.png", false);   // fast pace, hidden at start
+    setUpToggle(speedToggles[1], "off.png", true);   // normal pace, shown
     statusBarImage = LoadImageFile("statusbar.PNG", 0);
 }
 
