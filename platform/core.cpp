@@ -1,8 +1,11 @@
 // The state shared by both backends: settings, framebuffer, random source,
-// the configuration operations and Shift-JIS conversion.
+// the configuration operations, Shift-JIS conversion and opening files.
 #include "platform/core.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -180,6 +183,23 @@ int SetTextSize(int size) {
 int SetTextThickness(int thickness) {
     core::settings().textThickness = thickness;
     return 0;
+}
+
+std::FILE* OpenRegularFile(const char* fileName) {
+    if (fileName == nullptr) return nullptr;
+    // Not blocking: opening a FIFO would otherwise wait for a writer.
+    int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) close(fd);
+    return file;
 }
 
 int RandomUpTo(int n) {
