@@ -23,11 +23,28 @@ long glyphOf(unsigned key) {
     return n < 0 ? -1 : n * glyphtable::kGlyphBytes;
 }
 
+// Eight bytes of the table, the first the lowest.
 std::uint64_t load64(const std::uint8_t* p) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
     return v;
 }
+
+// The cell position of each bit of a glyph.
+struct CellPosition {
+    std::uint8_t dx[glyphtable::kGlyphBits];
+    std::uint8_t dy[glyphtable::kGlyphBits];
+    constexpr CellPosition() : dx(), dy() {
+        for (int i = 0; i < glyphtable::kGlyphBits; ++i) {
+            dx[i] = static_cast<std::uint8_t>(i % glyphtable::kCellWidth);
+            dy[i] = static_cast<std::uint8_t>(i / glyphtable::kCellWidth);
+        }
+    }
+};
+constexpr CellPosition kCellPositions;
 
 // Calls lit(dx, dy) for each lit pixel of the glyph at byte offset, in bit
 // order.
@@ -39,7 +56,7 @@ void forEachPixel(long offset, Lit lit) {
     for (int w = 0; w < 2; ++w)
         for (std::uint64_t bits = words[w]; bits; bits &= bits - 1) {
             const unsigned i = static_cast<unsigned>(__builtin_ctzll(bits)) + 64u * w;
-            lit(static_cast<int>(i % glyphtable::kCellWidth), static_cast<int>(i / glyphtable::kCellWidth));
+            lit(kCellPositions.dx[i], kCellPositions.dy[i]);
         }
 }
 
