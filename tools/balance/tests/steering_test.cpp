@@ -82,16 +82,18 @@ protected:
 };
 
 TEST_F(SteeringTest, EveryChoiceEqualsAMouseClickOnItsLabel) {
-    for (balance::Strategy strategy :
-         {balance::Strategy::Ex, balance::Strategy::Stage, balance::Strategy::Greedy}) {
+    for (balance::Strategy strategy : balance::allStrategies()) {
+        if (strategy == balance::Strategy::None) continue;
         SCOPED_TRACE(balance::strategyName(strategy));
         runState = RunState{};
         initRunState();
         rebuildPracticeMenu();
         headless::seedRandom(7);
+        balance::Player player(strategy);
+        player.watch();
         int clicks = 0;
         for (int attempt = 0; attempt < 3000 && !runState.finished; ++attempt) {
-            int position = balance::wantedLabel(strategy);
+            int position = player.wantedLabel();
             if (position >= 0 && practiceMenu[static_cast<size_t>(position)].target != runState.practiceTarget) {
                 const RunState before = runState;
                 const std::vector<MenuButton> menuBefore = practiceMenu;
@@ -108,6 +110,7 @@ TEST_F(SteeringTest, EveryChoiceEqualsAMouseClickOnItsLabel) {
             }
             resolveAttempt();
             messageLog.clear();
+            player.watch();
         }
         // Every strategy changes its target at least once on this course.
         EXPECT_GT(clicks, 0);
@@ -121,18 +124,17 @@ TEST_F(SteeringTest, StrategiesPickTheirLabels) {
     const int n = static_cast<int>(spells.size());
     // Before the first attempt only the EX label is shown.
     ASSERT_EQ(practiceMenu.size(), 1u);
-    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Ex), 0);
-    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Stage), 0);
-    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Greedy), 0);
-    EXPECT_EQ(balance::wantedLabel(balance::Strategy::None), -1);
+    for (balance::Strategy strategy : balance::allStrategies())
+        EXPECT_EQ(balance::Player(strategy).wantedLabel(), strategy == balance::Strategy::None ? -1 : 0)
+            << balance::strategyName(strategy);
 
     headless::scriptRandom({100000});  // no hit
     resolveAttempt();
     // Now the first stage is reached: its label and its spells' labels.
-    int stage = balance::wantedLabel(balance::Strategy::Stage);
+    int stage = balance::Player(balance::Strategy::Stage).wantedLabel();
     ASSERT_GE(stage, 0);
     EXPECT_EQ(practiceMenu[static_cast<size_t>(stage)].target, n + spells[0].stage);
-    int greedy = balance::wantedLabel(balance::Strategy::Greedy);
+    int greedy = balance::Player(balance::Strategy::Greedy).wantedLabel();
     ASSERT_GE(greedy, 0);
     int riskiest = practiceMenu[static_cast<size_t>(greedy)].target;
     ASSERT_LT(riskiest, n);
