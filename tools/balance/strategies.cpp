@@ -106,17 +106,16 @@ std::int64_t currentStage() {
     return isSpell(runState.currentSpell) ? spells[static_cast<std::size_t>(runState.currentSpell)].stage : -1;
 }
 
-// The mean hit rate of the shown spell labels of a stage (0 when none is
-// shown: all its spells are safe).
-double stageMeanHitRate(std::int64_t stage) {
-    double sum = 0.0;
-    int count = 0;
-    for (const MenuButton& label : practiceMenu) {
-        if (!isSpellLabel(label) || spells[static_cast<std::size_t>(label.target)].stage != stage) continue;
-        sum += hitRate(label.target);
-        ++count;
-    }
-    return count > 0 ? sum / count : 0.0;
+// Whether no shown spell label of the spell's stage has a higher hit rate:
+// the spell stands out in its stage.
+bool riskiestOfItsStage(std::int64_t spell) {
+    const std::int32_t stage = spells[static_cast<std::size_t>(spell)].stage;
+    const double rate = hitRate(spell);
+    for (const MenuButton& label : practiceMenu)
+        if (isSpellLabel(label) && spells[static_cast<std::size_t>(label.target)].stage == stage &&
+            hitRate(label.target) > rate)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -142,12 +141,10 @@ int Player::wantedLabel() const {
     case Strategy::Killer:
         return orEx(lastKiller_ >= 0 ? findLabel(lastKiller_) : -1);
     case Strategy::Attentive: {
+        // The spell that killed the run, while it is the riskiest of its
+        // stage: a pattern that dodging alone will not get past.
         int killer = lastKiller_ >= 0 ? findLabel(lastKiller_) : -1;
-        if (killer >= 0 && hitRate(lastKiller_) >= killerHitRate) return killer;
-        std::int64_t stage = currentStage();
-        int stageLabel = findLabel(spellCount() + stage);
-        if (stageLabel >= 0 && stageMeanHitRate(stage) >= stageHitRate)
-            return stageLabel;
+        if (killer >= 0 && riskiestOfItsStage(lastKiller_)) return killer;
         return findExLabel();
     }
     }

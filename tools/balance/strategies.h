@@ -45,11 +45,4 @@ private:
 // and rebuilds the menu.
 void clickLabel(int position);
 
-// The attentive player's thresholds, in per cent of hit rate: a spell that
-// killed the run is practised while its label shows at least killerHitRate;
-// the stage the run stands in is practised while the mean hit rate of its
-// shown spells is at least stageHitRate.
-constexpr double killerHitRate = 10.0;
-constexpr double stageHitRate = 40.0;
-
 } // namespace balance
