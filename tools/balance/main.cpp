@@ -447,6 +447,7 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
                  "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n"
                  "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">minutes at 50 frames an attempt</text>\n",
                  left, top, width, height, left + width / 2, top + height + 36);
+    const std::int32_t best = bestMedian(summaries);
     for (size_t k = 0; k < summaries.size(); ++k) {
         const Summary& s = summaries[k];
         const CurveStyle style = curveStyle(s.name);
@@ -463,12 +464,15 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
         }
         std::fprintf(out, " %.1f,%.1f\"/>\n", px(xMax), py(share));
         double ly = top + 16 + 18 * static_cast<double>(k);
+        // The median against the best, as the summary gives it.
+        char ratio[32] = "";
+        if (!s.attempts.empty()) std::snprintf(ratio, sizeof ratio, " x%.2f", ratioToBest(s, best));
         std::fprintf(out,
                      "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2\" "
                      "stroke-dasharray=\"%s\"/>\n"
-                     "<text x=\"%g\" y=\"%.1f\">%s (%zu/%lld)</text>\n",
-                     left + width + 8, ly, left + width + 28, ly, style.colour, style.dashes, left + width + 32, ly + 4,
-                     s.name, s.attempts.size(), s.runs);
+                     "<text x=\"%g\" y=\"%.1f\">%s (%zu/%lld)%s</text>\n",
+                     left + width + 8, ly, left + width + 28, ly, style.colour, style.dashes, left + width + 32,
+                     ly + 4, s.name, s.attempts.size(), s.runs, ratio);
     }
     std::fprintf(out, "</svg>\n");
     return std::fclose(out) == 0;

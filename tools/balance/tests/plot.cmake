@@ -1,5 +1,6 @@
 # Runs the balance tool with --plot and checks the chart: an SVG document with
-# one curve and one legend entry per strategy. Variables: TOOL, DATA, CHART.
+# one curve and one legend entry per strategy, with its median against the
+# best. Variables: TOOL, DATA, CHART.
 file(REMOVE ${CHART})
 execute_process(COMMAND ${TOOL} --data ${DATA} --runs 4 --strategy all --plot ${CHART}
                 OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE status)
@@ -16,7 +17,7 @@ if(NOT count EQUAL 7)
   message(FATAL_ERROR "${count} curves, expected 7")
 endif()
 foreach(name none ex stage greedy spell killer attentive)
-  if(NOT chart MATCHES ">${name} \\(4/4\\)</text>")
+  if(NOT chart MATCHES ">${name} \\(4/4\\) x[0-9]+\\.[0-9][0-9]</text>")
     message(FATAL_ERROR "no legend entry for ${name} with 4 of 4 runs finished")
   endif()
 endforeach()

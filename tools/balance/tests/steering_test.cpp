@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,91 @@ TEST_F(SteeringTest, StrategiesPickTheirLabels) {
                       100.0 - successRate(spells[static_cast<size_t>(riskiest)]));
         }
     }
+}
+
+// A small course in place of the shipped one: stage 1 holds Early (hit
+// rate 10 %) and Wall (30 %), stage 2 a spell that cannot be failed.
+void useSmallCourse() {
+    auto spell = [](std::int32_t slot, std::int32_t stage, double difficulty, std::int32_t attempts) {
+        SpellRecord record{};
+        record.slot = slot;
+        std::snprintf(record.name, sizeof record.name, "S%d", slot);
+        record.stage = stage;
+        record.dodgeCoef = 1.0;
+        record.patternCoef = 1.0;
+        record.difficulty = difficulty;
+        record.attemptsNeeded = attempts;
+        return record;
+    };
+    spells = {spell(0, 1, 10, 3), spell(1, 1, 30, 3), spell(2, 2, 0, 1)};
+    runState = RunState{};
+    initRunState();
+    // EX is trained, so that only EX and the attempts move the skills.
+    runState.practiceTarget = 3 + runState.maxStage + 1;
+    rebuildPracticeMenu();
+}
+
+// Plays attempts with the given random numbers (0 hits, 100000 misses),
+// letting every player watch after each one.
+void play(const std::vector<balance::Player*>& players, std::vector<int> randoms) {
+    headless::scriptRandom(randoms);
+    for (size_t i = 0; i < randoms.size(); ++i) {
+        resolveAttempt();
+        messageLog.clear();
+        for (balance::Player* player : players) player->watch();
+    }
+}
+
+std::int32_t wantedTarget(const balance::Player& player) {
+    int label = player.wantedLabel();
+    return label < 0 ? -1 : practiceMenu[static_cast<size_t>(label)].target;
+}
+
+TEST_F(SteeringTest, KillerAndAttentivePlayersReactToDeaths) {
+    useSmallCourse();
+    const std::int32_t ex = 3 + runState.maxStage + 1;
+    balance::Player killer(balance::Strategy::Killer), attentive(balance::Strategy::Attentive),
+        spell(balance::Strategy::Spell);
+    const std::vector<balance::Player*> players = {&killer, &attentive, &spell};
+    for (balance::Player* player : players) player->watch();
+    // A hit at Early, no death yet: the killer and the attentive player
+    // train EX, the spell player the spell it stands at.
+    play(players, {0});
+    EXPECT_EQ(killer.lastKiller(), -1);
+    EXPECT_EQ(wantedTarget(killer), ex);
+    EXPECT_EQ(wantedTarget(attentive), ex);
+    EXPECT_EQ(wantedTarget(spell), 0);
+
+    // Two more hits at Early: the run dies there. Early is not the riskiest
+    // of its stage, so only the killer practises it.
+    play(players, {0, 0});
+    ASSERT_EQ(runState.continues, 1);
+    EXPECT_EQ(killer.lastKiller(), 0);
+    EXPECT_EQ(attentive.lastKiller(), 0);
+    EXPECT_EQ(wantedTarget(killer), 0);
+    EXPECT_EQ(wantedTarget(attentive), ex);
+
+    // Early passed, three hits at Wall: both practise Wall.
+    play(players, {100000, 100000, 100000, 0});
+    EXPECT_EQ(wantedTarget(spell), 1);
+    play(players, {0, 0});
+    ASSERT_EQ(runState.continues, 2);
+    EXPECT_EQ(killer.lastKiller(), 1);
+    EXPECT_EQ(attentive.lastKiller(), 1);
+    EXPECT_EQ(wantedTarget(killer), 1);
+    EXPECT_EQ(wantedTarget(attentive), 1);
+
+    // Wall now below Early (2.5 % against 6.9 %): the attentive player goes
+    // back to EX.
+    runState.patternSkill[1] = 25.0;
+    rebuildPracticeMenu();
+    EXPECT_EQ(wantedTarget(killer), 1);
+    EXPECT_EQ(wantedTarget(attentive), ex);
+    // Wall safe: its label is gone, and the killer trains EX again.
+    runState.patternSkill[1] = 30.0;
+    rebuildPracticeMenu();
+    EXPECT_EQ(wantedTarget(killer), ex);
+    EXPECT_EQ(wantedTarget(attentive), ex);
 }
 
 TEST_F(SteeringTest, RunsAreReproducibleAndIndependentOfEachOther) {
