@@ -68,10 +68,14 @@ install: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmere quillmere-icons
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Desktop benchmark: CPU per second of the game's window beside a minimal
-# SDL2 program, focused and unfocused, the frame rate and the start-up time.
+# Desktop benchmark: CPU per second of the game's window (its own and the X
+# server's) at both paces beside the bare SDL2 loop presenting all, one band
+# or nothing, in interleaved windows; unfocused; the frame rate; start-up.
+# make bench-desktop BENCH_SECONDS=8 BENCH_ROUNDS=5
+BENCH_SECONDS ?= 8
+BENCH_ROUNDS  ?= 5
 .PHONY: bench-desktop
 bench-desktop: test-deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmere quillmere_frame_report minimal_sdl
-	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata
+	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata $(BENCH_SECONDS) $(BENCH_ROUNDS)
