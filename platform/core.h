@@ -60,6 +60,14 @@ void scriptRandom(const std::vector<int>& values);
 // so the text cannot break a line- or tab-separated listing.
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls = false);
 
+// The line that ReportProblem writes for a message: "quillmere: in DIR: "
+// and the message in UTF-8, DIR being the working directory. Control bytes
+// are escaped as \xNN, so the line stays one line. No line break at the end.
+std::string problemLine(const char* message);
+// Writes problemLine(message) and a line break to standard error: what the
+// window backends' ReportProblem does.
+void writeProblemLine(const char* message);
+
 // The font files: the full-width (JIS X 0208) and the half-width (JIS X 0201)
 // faces, PCF, gzipped or not. When a file is missing its characters still
 // advance their width and draw nothing. resetAll restores the defaults.

@@ -444,6 +444,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     headless::reset();
+    // What the game would say about its files, the same lines on stderr.
+    headless::echoProblems(true);
     loadSpellTable();
     loadUnitTable();
     initRunState();
