@@ -60,6 +60,10 @@ void scriptRandom(const std::vector<int>& values);
 // so the text cannot break a line- or tab-separated listing.
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls = false);
 
+// The size of a loaded image in pixels; false (sizes untouched) for a
+// handle that holds no image. For tools that check what was loaded.
+bool imageSize(ImageHandle image, int* width, int* height);
+
 // The line that ReportProblem writes for a message: "quillmere: in DIR: "
 // and the message in UTF-8, DIR being the working directory. Control bytes
 // are escaped as \xNN, so the line stays one line. No line break at the end.

@@ -427,3 +427,11 @@ int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
     blit(x, y, srcX, srcY, width, height, *img, transparent != 0, mirror != 0);
     return 0;
 }
+
+bool core::imageSize(ImageHandle handle, int* width, int* height) {
+    const Image* image = findImage(handle);
+    if (!image) return false;
+    if (width) *width = image->width;
+    if (height) *height = image->height;
+    return true;
+}
