@@ -93,3 +93,13 @@ bench-desktop: test-deps
 	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
 	@$(BUILD_TARGET) --target quillmere quillmere_frame_report minimal_sdl >&2
 	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata
+
+# The README's pictures, docs/screen-guide.png and docs/screen-finished.png:
+# the shipped course played headless, two frames saved and numbered.
+.PHONY: screenshots
+screenshots: configure
+	@tools/install-deps.sh test
+	@$(BUILD_TARGET) --target quillmere-capture >&2
+	@tmp=$$(mktemp -d) && $(BUILD)/tools/quillmere-capture gamedata "$$tmp" && \
+	    docs/screenshot/annotate.sh "$$tmp/during.png" "$$tmp/finished.png" docs; \
+	    status=$$?; rm -rf "$$tmp"; exit $$status
