@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/platform.h"
+
 namespace {
 
 constexpr unsigned char quote = 0x22;
@@ -51,7 +53,9 @@ bool CsvTable::load(const char* fileName) {
     if (rowCount != 0 || columnCount != 0 || cellCapacity != 0 || !rowStart.empty() ||
         file != nullptr || fileName == nullptr)
         return false;
-    file = std::fopen(fileName, "rb");
+    // Regular files only: a FIFO or a terminal would hold start-up, and
+    // /dev/zero would never end.
+    file = OpenRegularFile(fileName);
     if (file == nullptr)
         return false;
 

@@ -9,6 +9,7 @@
 // Reads DIR/spell.csv and DIR/unit.csv (and the sheets unit.csv names) with
 // the game's loaders, then either lists what the game reads or plays runs
 // with each strategy and prints how long they take.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,9 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "data/records.h"
-#include "data/spell_table.h"
-#include "data/unit_table.h"
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "sim/run_state.h"
@@ -222,22 +222,21 @@ std::vector<balance::RunResult> playStrategy(balance::Strategy strategy, const O
     std::vector<std::string> pending(pipes.size());
     std::vector<bool> open(pipes.size(), true);
     size_t openCount = pipes.size();
+    // poll, not select: descriptors may be numbered past FD_SETSIZE.
+    std::vector<pollfd> watched(pipes.size());
     while (openCount > 0) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        int highest = -1;
         for (size_t w = 0; w < pipes.size(); ++w) {
-            if (!open[w]) continue;
-            FD_SET(pipes[w], &readable);
-            highest = std::max(highest, pipes[w]);
+            watched[w].fd = open[w] ? pipes[w] : -1;  // a negative fd is skipped
+            watched[w].events = POLLIN;
+            watched[w].revents = 0;
         }
-        if (select(highest + 1, &readable, nullptr, nullptr, nullptr) < 0) {
+        if (poll(watched.data(), static_cast<nfds_t>(watched.size()), -1) < 0) {
             if (errno == EINTR) continue;
-            std::perror("quillmere-balance: select");
+            std::perror("quillmere-balance: poll");
             std::exit(1);
         }
         for (size_t w = 0; w < pipes.size(); ++w) {
-            if (!open[w] || !FD_ISSET(pipes[w], &readable)) continue;
+            if (!open[w] || watched[w].revents == 0) continue;
             char buffer[4096];
             ssize_t n = read(pipes[w], buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
@@ -494,8 +493,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     headless::reset();
-    loadSpellTable();
-    loadUnitTable();
+    // The game's own start-up loads, so that the listing shows which sheets
+    // the game gets once the images' memory limit is reached.
+    loadGameFiles();
     initRunState();
     if (options.list) {
         printList();
