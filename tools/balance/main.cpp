@@ -284,7 +284,7 @@ struct Summary {
     // Of the finished runs, each sorted.
     std::vector<std::int32_t> attempts;
     std::vector<std::int32_t> continues;
-    std::vector<std::int32_t> overrunFrames;  // at the normal pace
+    std::vector<std::int32_t> overrunAttempts;
     std::vector<std::int32_t> firstSafe;      // attempts; runs where a spell became safe
 };
 
@@ -302,11 +302,11 @@ Summary summarise(balance::Strategy strategy, const std::vector<balance::RunResu
         if (!r.finished) continue;
         summary.attempts.push_back(r.attempts);
         summary.continues.push_back(r.continues);
-        summary.overrunFrames.push_back(r.overrunAttempts * static_cast<std::int32_t>(framesNormal));
+        summary.overrunAttempts.push_back(r.overrunAttempts);
         if (r.firstSafeAttempt > 0) summary.firstSafe.push_back(r.firstSafeAttempt);
     }
     for (std::vector<std::int32_t>* values :
-         {&summary.attempts, &summary.continues, &summary.overrunFrames, &summary.firstSafe})
+         {&summary.attempts, &summary.continues, &summary.overrunAttempts, &summary.firstSafe})
         std::sort(values->begin(), values->end());
     return summary;
 }
@@ -327,6 +327,12 @@ std::int32_t bestMedian(const std::vector<Summary>& summaries) {
     return best;
 }
 
+// Frames at the normal pace in which the labels reach over the status panel,
+// at percentile p of the finished runs.
+long long overrunFrames(const Summary& s, double p) {
+    return static_cast<long long>(percentile(s.overrunAttempts, p)) * static_cast<long long>(framesNormal);
+}
+
 double ratioToBest(const Summary& s, std::int32_t best) {
     return best > 0 ? static_cast<double>(percentile(s.attempts, 0.5)) / best : 0.0;
 }
@@ -343,10 +349,10 @@ void printTsv(const std::vector<Summary>& summaries) {
             continue;
         }
         std::int32_t median = percentile(s.attempts, 0.5);
-        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d", percentile(s.attempts, 0.1), median,
+        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\t%.2f\t%lld\t%lld", percentile(s.attempts, 0.1), median,
                     percentile(s.attempts, 0.9), percentile(s.continues, 0.5),
                     minutes(median, framesNormal), minutes(median, framesFast), ratioToBest(s, best),
-                    percentile(s.overrunFrames, 0.5), percentile(s.overrunFrames, 0.9));
+                    overrunFrames(s, 0.5), overrunFrames(s, 0.9));
         if (s.firstSafe.empty()) std::printf("\t-\n");
         else std::printf("\t%d\n", percentile(s.firstSafe, 0.5));
     }
@@ -373,7 +379,7 @@ void printTable(const std::vector<Summary>& summaries, const Options& options) {
         std::snprintf(normal, sizeof normal, "%.1f min", minutes(median, framesNormal));
         std::snprintf(fast, sizeof fast, "%.1f min", minutes(median, framesFast));
         std::snprintf(ratio, sizeof ratio, "x%.2f", ratioToBest(s, best));
-        std::snprintf(overrun, sizeof overrun, "%.0f s", percentile(s.overrunFrames, 0.5) / 60.0);
+        std::snprintf(overrun, sizeof overrun, "%.0f s", static_cast<double>(overrunFrames(s, 0.5)) / 60.0);
         std::printf("%-10s %13s %8d %7d %7d %10d %11s %10s %8s %14s\n", s.name, finished,
                     percentile(s.attempts, 0.1), median, percentile(s.attempts, 0.9),
                     percentile(s.continues, 0.5), normal, fast, ratio, overrun);
