@@ -61,9 +61,13 @@ bool CsvTable::load(const char* fileName) {
     if (rowCount != 0 || columnCount != 0 || cellCapacity != 0 || !rowStart.empty() ||
         file != nullptr || fileName == nullptr)
         return false;
-    file = std::fopen(fileName, "rb");
+    // Regular files only: a FIFO or a terminal would hold start-up, and
+    // /dev/zero would never end.
+    file = OpenRegularFile(fileName);
     if (file == nullptr) {
-        reportProblem(fileName, std::string("cannot be opened: ") + std::strerror(errno));
+        reportProblem(fileName, errno == EISDIR   ? std::string("is a folder, not a table")
+                                : errno == EINVAL ? std::string("is not a regular file (a device or a pipe)")
+                                                  : std::string("cannot be opened: ") + std::strerror(errno));
         return false;
     }
 
@@ -90,14 +94,11 @@ bool CsvTable::load(const char* fileName) {
     if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
         cellText.resize(static_cast<std::size_t>(
             std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size), byteLimit) + 2));
-    const bool folder = S_ISDIR(status.st_mode);
-    if (folder)
-        reportProblem(fileName, "is a folder, not a table");
 
     while (!ended && bytesRead < byteLimit) {
         std::size_t length = std::fread(chunk.data(), 1, chunk.size(), file);
         if (length == 0) {
-            if (std::ferror(file) && !folder)
+            if (std::ferror(file))
                 reportProblem(fileName, "cannot be read past byte offset " + std::to_string(bytesRead) +
                                             ": " + std::strerror(errno));
             break;

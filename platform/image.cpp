@@ -55,13 +55,11 @@ bool fail(std::string reason) {
 }
 
 bool readFile(const char* name, std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(name, "rb");
-    if (!f) return fail(std::string("cannot be opened: ") + std::strerror(errno));
-    struct stat status {};
-    if (fstat(fileno(f), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(f);
-        return fail("is a folder, not a picture");
-    }
+    std::FILE* f = OpenRegularFile(name);
+    if (!f)
+        return fail(errno == EISDIR   ? std::string("is a folder, not a picture")
+                    : errno == EINVAL ? std::string("is not a regular file (a device or a pipe)")
+                                      : std::string("cannot be opened: ") + std::strerror(errno));
     unsigned char chunk[65536];
     bool ok = true;
     for (;;) {
@@ -325,13 +323,13 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
         if (opaqueCopy && !mirror) {
             // The common opaque copy (the status bar): a straight row copy
             // without the alpha byte.
-            const std::uint32_t* from = srcRow + srcX + i0;
-            std::uint32_t* to = dstRow + x + i0;
+            const std::uint32_t* from = srcRow + (srcX + i0);
+            std::uint32_t* to = dstRow + (x + i0);
             for (I64 i = 0; i < i1 - i0; ++i) to[i] = from[i] & 0xFFFFFF;
             continue;
         }
         for (I64 i = i0; i < i1; ++i) {
-            I64 sx = mirror ? srcX + width - 1 - i : srcX + i;
+            I64 sx = mirror ? I64{srcX} + width - 1 - i : I64{srcX} + i;
             std::uint32_t p = srcRow[sx];
             std::uint32_t& d = dstRow[x + i];
             int a = opacity;

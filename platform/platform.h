@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // A colour as MakeColour makes it: 0x00RRGGBB, the framebuffer's own format.
 using Colour = std::uint32_t;
@@ -39,6 +40,16 @@ int ProcessMessage();
 // Shows the back buffer and waits until the next frame is due (60 Hz).
 int PresentFrame();
 int EndPlatform();
+
+// --- Files -------------------------------------------------------------------
+
+// Opens a file for reading in binary mode, only when the name is that of a
+// regular file: nullptr for a missing or unreadable file, a folder, a
+// device (/dev/zero, /dev/tty) or a FIFO, none of which a table or a picture
+// can be. Never waits, whatever the name points at. After nullptr, errno
+// says why: open's own reason, EISDIR for a folder, EINVAL for anything
+// else that is not a regular file.
+std::FILE* OpenRegularFile(const char* fileName);
 
 // --- Images ------------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 set -eu
 exec 1>&2
 
+# libfreetype-dev and xfonts-mplus are for the build only: quillmere-glyphs
+# makes the game's glyph table from the fonts (tools/glyphs/).
 packages=""
 for group in "$@"; do
     case "$group" in

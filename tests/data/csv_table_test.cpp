@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -155,17 +156,22 @@ TEST_F(CsvGrammar, SecondLoadIsRefusedAndChangesNothing) {
     table.release();
 }
 
-TEST_F(CsvGrammar, DirectoryReadsAsEmpty) {
-    // Opening succeeds and reading fails at once, as at the end of a file;
-    // its reported size is no guide to memory.
+// A folder, a FIFO (which would hold start-up until something writes to
+// it; alarm ends the test instead) and devices are not tables: they cannot
+// be opened as one, and leave the table empty.
+TEST_F(CsvGrammar, OnlyRegularFilesAreRead) {
     ASSERT_EQ(mkdir("folder.csv", 0755), 0);
-    CsvTable table;
-    if (table.load("folder.csv")) {
+    ASSERT_EQ(mkfifo("fifo.csv", 0600), 0);
+    alarm(20);
+    for (const char* name : {"folder.csv", "fifo.csv", "/dev/zero", "/dev/null", "/dev/tty"}) {
+        CsvTable table;
+        EXPECT_FALSE(table.load(name)) << name;
         EXPECT_EQ(table.rowCount, 0u);
-        EXPECT_LT(table.cellText.capacity(), 1u << 20);
+        EXPECT_EQ(table.cell(0, 0), nullptr);
+        EXPECT_EQ(table.cellText.capacity(), 0u);
+        table.release();
     }
-    EXPECT_EQ(table.cell(0, 0), nullptr);
-    table.release();
+    alarm(0);
 }
 
 TEST_F(CsvGrammar, ReleaseThenReload) {

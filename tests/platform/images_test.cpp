@@ -1,8 +1,11 @@
 // PNG and JPEG decoding, failed loads, the transparent colour, and drawing
 // images and parts of them.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 
@@ -238,6 +241,7 @@ TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
     const Case cases[] = {
         {dir.file("missing.png"), "cannot be opened: No such file or directory"},
         {dir.file(""), "is a folder, not a picture"},
+        {"/dev/zero", "is not a regular file (a device or a pipe)"},
         {dir.file("cut.png"), "is not a whole PNG picture (truncated)"},
         {dir.file("cut.jpg"), "is not a whole JPEG picture (truncated or damaged)"},
         {dir.file("words.png"), "is not a PNG or JPEG picture"},
@@ -255,6 +259,29 @@ TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
         ASSERT_EQ(headless::problems().size(), before + 1);
         EXPECT_EQ(headless::problems().back(), c.file + ": " + c.reason);
     }
+}
+
+// Only regular files are read: a FIFO would hold start-up until something
+// writes to it (alarm ends the test instead), a terminal waits for typing,
+// and /dev/zero never ends (it would be read up to the size limit).
+TEST_F(Images, OnlyRegularFilesAreRead) {
+    qmtest::TempDir dir;
+    std::string fifo = dir.file("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string link = dir.file("link.png");
+    ASSERT_EQ(symlink(fixture("rgb8.png").c_str(), link.c_str()), 0);
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    alarm(20);
+    for (const std::string& name : {fifo, std::string("/dev/zero"), std::string("/dev/tty"),
+                                    std::string("/dev/null"), dir.file("")})
+        EXPECT_EQ(LoadImageFile(name.c_str(), 0), -1) << name;
+    alarm(0);
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes of peak memory";
+    // A link to a regular file is that file.
+    EXPECT_NE(LoadImageFile(link.c_str(), 0), -1);
 }
 
 // Files kept from fuzzing and written after them (regress folder): chunks
@@ -324,6 +351,11 @@ TEST_F(Images, DrawImagePartCutsMirrorsAndClips) {
         {"empty", 0, 0, 0, 0, 0, 5, 0},
         {"negative size", 0, 0, 4, 4, -2, -2, 0},
         {"source far away", 0, 0, 1000000, 0, 8, 8, 1},
+        // Sums of these numbers pass INT_MAX.
+        {"far left, nearly INT_MAX wide, mirrored", -(INT_MAX - 10), 0, 7, 0, INT_MAX - 5, 4, 1},
+        {"far left, wide, source far left", -(INT_MAX - 10), 0, -(INT_MAX - 15), 0, INT_MAX, 4, 0},
+        {"far left, nothing on screen, mirrored", -(INT_MAX - 100), 0, 7, 0, INT_MAX - 5, 4, 1},
+        {"far up, tall", 2, -(INT_MAX - 5), 0, 7 - (INT_MAX - 5), 3, INT_MAX, 1},
     };
     for (const PartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,12 +363,15 @@ TEST_F(Images, DrawImagePartCutsMirrorsAndClips) {
         DrawImagePart(c.x, c.y, c.srcX, c.srcY, c.width, c.height, image, 1, c.mirror);
         for (int py = 0; py < 12; ++py)
             for (int px = 0; px < 20; ++px) {
-                int i = px - c.x, j = py - c.y;
+                long long i = static_cast<long long>(px) - c.x;
+                long long j = static_cast<long long>(py) - c.y;
                 std::uint32_t expect = kBackground;
                 if (i >= 0 && i < c.width && j >= 0 && j < c.height) {
-                    int sx = c.mirror ? c.srcX + c.width - 1 - i : c.srcX + i;
-                    int sy = c.srcY + j;
-                    if (sx >= 0 && sx < 8 && sy >= 0 && sy < 8) expect = rgb(sx, sy);
+                    long long sx = c.mirror ? static_cast<long long>(c.srcX) + c.width - 1 - i
+                                            : c.srcX + i;
+                    long long sy = c.srcY + j;
+                    if (sx >= 0 && sx < 8 && sy >= 0 && sy < 8)
+                        expect = rgb(static_cast<int>(sx), static_cast<int>(sy));
                 }
                 ASSERT_EQ(headless::pixel(px, py), expect) << px << "," << py;
             }

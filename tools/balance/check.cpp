@@ -2,8 +2,6 @@
 // units' blocks, the walker and the pictures, each problem with its line.
 #include "tools/balance/check.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "data/csv_table.h"
 #include "data/records.h"
 #include "data/spell_table.h"
@@ -18,7 +17,6 @@
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "sim/run_state.h"
-#include "ui/buttons.h"
 
 namespace balance {
 
@@ -46,7 +44,7 @@ int lineAt(const std::string& bytes, std::size_t offset) {
 // The reader's grammar (data/csv_table.cpp) once more, keeping the lines.
 TableScan scanTable(const char* fileName) {
     TableScan scan;
-    std::FILE* file = std::fopen(fileName, "rb");
+    std::FILE* file = OpenRegularFile(fileName);
     if (!file) return scan;
     char chunk[65536];
     std::size_t n;
@@ -134,22 +132,14 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
 
 // The length of the code page 932 character at i, or 0 when the bytes there
 // are not one (a lone lead byte, a byte no character starts with, or a pair
-// that code page 932 leaves unassigned).
-std::size_t cp932Length(iconv_t cd, const std::string& s, std::size_t i) {
+// that code page 932 leaves unassigned: the game's own conversion shows
+// those as \xNN).
+std::size_t cp932Length(const std::string& s, std::size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) return 1;
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
     if (!lead || i + 1 >= s.size()) return 0;
-    unsigned char t = static_cast<unsigned char>(s[i + 1]);
-    if (t < 0x40 || t == 0x7F || t > 0xFC) return 0;
-    if (cd == reinterpret_cast<iconv_t>(-1)) return 2;
-    char in[2] = {s[i], s[i + 1]};
-    char out[8];
-    char* inPtr = in;
-    char* outPtr = out;
-    std::size_t inLeft = 2, outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    return iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ? 0 : 2;
+    return core::shiftJisToUtf8(s.substr(i, 2)).compare(0, 2, "\\x") == 0 ? 0 : 2;
 }
 
 class Checker {
@@ -199,11 +189,10 @@ public:
                     " first); encode the table with make course");
             return;
         }
-        iconv_t cd = iconv_open("UTF-8", "CP932");
         int reported = 0;
         int lastLine = 0;
         for (std::size_t i = 0; i < text.size();) {
-            std::size_t n = cp932Length(cd, text, i);
+            std::size_t n = cp932Length(text, i);
             if (n > 0) {
                 i += n;
                 continue;
@@ -223,7 +212,6 @@ public:
             lastLine = line;
             ++i;
         }
-        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     }
 
     // How the file ends, and where the game stops reading it.
@@ -407,9 +395,7 @@ public:
 
 std::vector<Finding> checkCourse() {
     headless::reset();
-    loadButtonImages();
-    loadSpellTable();
-    loadUnitTable();
+    loadGameFiles();
     initRunState();
 
     Checker checker;
