@@ -50,8 +50,9 @@ bool saveFramebufferPng(const std::string& fileName);
 
 // ReportProblem's messages since the last reset, Shift-JIS as the game gave
 // them, oldest first (at most the first 1000 are kept). With echo on, each
-// is also written to standard error as the window backends write it (the
-// tools turn it on; tests and fuzz targets keep it off, the default; reset keeps it as it is).
+// is also written to standard error as the window backends write it: the
+// tools turn it on; tests and fuzz targets leave it off, the default. reset
+// leaves the echo setting as it is.
 const std::vector<std::string>& problems();
 void echoProblems(bool on);
 
