@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -131,6 +132,29 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
     return out;
 }
 
+std::string problemLine(const char* message) {
+    std::string line = "quillmere: in ";
+    // The folder's name is the system's own bytes, not the game's text.
+    std::vector<char> here(4096);
+    bool known = false;
+    for (;;) {
+        known = getcwd(here.data(), here.size()) != nullptr;
+        if (known || errno != ERANGE || here.size() >= (1u << 20)) break;
+        here.resize(here.size() * 2);
+    }
+    line += known ? here.data() : "(a folder whose name cannot be read)";
+    line += ": ";
+    line += shiftJisToUtf8(message ? message : "", true);
+    return line;
+}
+
+void writeProblemLine(const char* message) {
+    std::string line = problemLine(message);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace core
 
 // --- Configuration and random numbers, shared by the backends ----------------
@@ -188,7 +212,9 @@ std::FILE* OpenRegularFile(const char* fileName) {
     if (fd < 0) return nullptr;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int why = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         close(fd);
+        errno = why;
         return nullptr;
     }
     int flags = fcntl(fd, F_GETFL);

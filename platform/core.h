@@ -61,6 +61,18 @@ void scriptRandom(const std::vector<int>& values);
 // so the text cannot break a line- or tab-separated listing.
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls = false);
 
+// The size of a loaded image in pixels; false (sizes untouched) for a
+// handle that holds no image. For tools that check what was loaded.
+bool imageSize(ImageHandle image, int* width, int* height);
+
+// The line that ReportProblem writes for a message: "quillmere: in DIR: "
+// and the message in UTF-8, DIR being the working directory. Control bytes
+// are escaped as \xNN, so the line stays one line. No line break at the end.
+std::string problemLine(const char* message);
+// Writes problemLine(message) and a line break to standard error: what the
+// window backends' ReportProblem does.
+void writeProblemLine(const char* message);
+
 // A record of one drawing call with its arguments.
 struct DrawCall {
     enum Kind { Rectangle, Image, ImagePart, Text, BlendMode };
