@@ -40,6 +40,7 @@ void startCore() {
     fb.width = theSettings.width > 0 ? theSettings.width : 400;
     fb.height = theSettings.height > 0 ? theSettings.height : 300;
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
+    fb.rows.assign(static_cast<std::size_t>(fb.height), RowSpan{});
     if (fixedSeed) {
         generator.seed(*fixedSeed);
     } else {

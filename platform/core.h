@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,27 @@ struct Settings {
 };
 Settings& settings();
 
+// What is known of one row of the back buffer: every pixel outside the
+// columns [left, right) is `colour` (left >= right: the whole row is).
+// Drawing widens the span; a fill of the whole width in one opaque colour
+// empties it again. That fill then writes only the span, and a window
+// backend compares and sends only the spans of the frames it shows.
+struct RowSpan {
+    // The empty span: any span widened by it stays as it was.
+    static constexpr int none = std::numeric_limits<int>::max();
+    Colour colour = 0;
+    int left = none;
+    int right = -none;
+};
+
 // The back buffer: width x height pixels of 0x00RRGGBB, row by row.
 struct Framebuffer {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // One per row in the platform's own framebuffer; a framebuffer without
+    // them (empty) is known nothing about.
+    std::vector<RowSpan> rows;
 };
 Framebuffer& framebuffer();
 

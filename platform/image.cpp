@@ -315,6 +315,7 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
     if (i0 >= i1 || j0 >= j1) return;
     int opacity = core::detail::blendAlpha();
     if (opacity <= 0) return;
+    core::detail::touch(x + i0, y + j0, x + i1, y + j1);
     const bool opaqueCopy = !transparent && opacity >= 255;
     for (I64 j = j0; j < j1; ++j) {
         const std::uint32_t* srcRow =
