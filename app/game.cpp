@@ -55,14 +55,12 @@ void loadGameFiles() {
 }
 
 void resetGameObjects() {
-    spells.clear();
-    units.clear();
-    sheets.clear();
+    clearTables();
     runState = RunState{};
     stepInterval = 50;
     walkers.clear();
     messageLog.clear();
     practiceMenu.clear();
     statusBarImage = -1;
-    for (ToggleButton& toggle : speedToggles) toggle = ToggleButton{0, 0, 0, 0, false, false, -1, -1};
+    for (ToggleButton& toggle : speedToggles) toggle = ToggleButton{};
 }

@@ -27,9 +27,11 @@ std::string tableSource;
 
 void generateTable() {
     for (int k = 0; k < 40; ++k) {
-        SpellRecord spell{};
+        SpellRecord spell;
         spell.slot = k;
-        std::snprintf(spell.name, sizeof spell.name, "Spell %d", k);
+        char name[32];
+        std::snprintf(name, sizeof name, "Spell %d", k);
+        spell.name = name;
         spell.stage = 1 + k * 7 / 40;
         spell.highlighted = (k % 6 == 5);
         spell.dodgeCoef = 0.5;

@@ -49,6 +49,11 @@ int EndPlatform();
 // can be. Never waits, whatever the name points at.
 std::FILE* OpenRegularFile(const char* fileName);
 
+// The most memory, in bytes, that the program can hope to hold: the
+// machine's physical memory, or less where the process is limited to less.
+// Loaders refuse files that would need more, rather than being killed.
+std::uint64_t UsableMemoryBytes();
+
 // --- Images ------------------------------------------------------------------
 
 // Decodes a PNG or JPEG file (chosen by its content). storage 0 or 1; the

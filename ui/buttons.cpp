@@ -7,10 +7,7 @@
 #include "ui/practice_menu.h"
 #include "ui/status_panel.h"
 
-ToggleButton speedToggles[2] = {
-    {0, 0, 0, 0, false, false, -1, -1},
-    {0, 0, 0, 0, false, false, -1, -1},
-};
+ToggleButton speedToggles[2];
 
 namespace {
 

@@ -19,10 +19,10 @@ void drawStatusPanel() {
         spell = &spells[static_cast<std::size_t>(runState.currentSpell)];
 
     DrawFormattedText(10, 5, white, "%d　VS %s　残機：%d　気合避け：%.2f　パターン：%.2f",
-                      runState.steps, spell ? spell->name : "", runState.lives, runState.dodgeSkill,
+                      runState.steps, spell ? spell->name.c_str() : "", runState.lives, runState.dodgeSkill,
                       spell ? patternKnowledge(*spell) : 0.0);
     if (spell) {
-        DrawFormattedText(10, 230, white, "%s　（%d/%d）", spell->name, runState.attemptNumber,
+        DrawFormattedText(10, 230, white, "%s　（%d/%d）", spell->name.c_str(), runState.attemptNumber,
                           spell->attemptsNeeded);
         DrawFormattedText(10, 250, white, "気合避け係数：%.1f　パターン係数：%.1f", spell->dodgeCoef,
                           spell->patternCoef);

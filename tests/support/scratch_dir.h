@@ -53,9 +53,7 @@ protected:
     // game empty more.
     virtual void clearState() { clearTables(); }
     static void clearTables() {
-        spells.clear();
-        units.clear();
-        sheets.clear();
+        ::clearTables();
     }
     std::string dir_;
     char oldDir_[4096] = {};

@@ -186,7 +186,7 @@ TEST_F(PracticeMenu, SpellLabelNumbersMatchPrintf) {
         rebuildPracticeMenu();
         ASSERT_EQ(practiceMenu.size(), 3u);
         char expected[1200];
-        std::snprintf(expected, sizeof expected, "%s（PAT：%.1f　被弾：%.3f）", spells[0].name, pattern,
+        std::snprintf(expected, sizeof expected, "%s（PAT：%.1f　被弾：%.3f）", spells[0].name.c_str(), pattern,
                       100.0 - successRate(spells[0]));
         char cut[kLabelCapacity];
         copyRecordText(cut, kLabelCapacity, expected);
