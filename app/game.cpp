@@ -8,6 +8,7 @@
 #include "sim/run_state.h"
 #include "sim/walker.h"
 #include "ui/buttons.h"
+#include "ui/layout.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"
 #include "ui/progress_strip.h"
@@ -18,7 +19,7 @@ int runGame() {
     SetWindowTitle("Quillmere");
     SetLogFileOutput(0);
     SetRunWhileInactive(0);
-    SetScreenMode(400, 300, 32, 60);
+    SetScreenMode(kScreenWidth, kScreenHeight, 32, 60);
     if (InitPlatform() == -1) return -1;
 
     SetDrawTarget(-2);
@@ -57,7 +58,7 @@ void loadGameFiles() {
 void resetGameObjects() {
     clearTables();
     runState = RunState{};
-    stepInterval = 50;
+    stepInterval = kNormalPace;
     walkers.clear();
     messageLog.clear();
     practiceMenu.clear();

@@ -74,7 +74,7 @@ void attempts(benchmark::State& state, bool allStagesReached) {
         // A finished run makes no more attempts; the log is emptied only by
         // drawing, which this loop does not do.
         if (runState.finished || messageLog.size() > 1000) startRun(allStagesReached);
-        benchmark::DoNotOptimize(practiceMenu.data());
+        benchmark::DoNotOptimize(&practiceMenu);
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(tableSource);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 RunState runState;
-std::int32_t stepInterval = 50;
+std::int32_t stepInterval = kNormalPace;
 
 namespace {
 

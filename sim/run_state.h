@@ -21,7 +21,11 @@ struct RunState {
 };
 
 extern RunState runState;
-// Frames between two attempts: 50, or 5 at the fast pace.
+// The two paces: frames between two attempts.
+constexpr std::int32_t kNormalPace = 50;
+constexpr std::int32_t kFastPace = 5;
+// Frames between two attempts: kNormalPace, or kFastPace after the speed
+// toggle.
 extern std::int32_t stepInterval;
 
 // Resets runState from the loaded spell table.

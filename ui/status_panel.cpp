@@ -5,11 +5,12 @@
 
 #include "data/records.h"
 #include "sim/run_state.h"
+#include "ui/layout.h"
 
 ImageHandle statusBarImage = -1;
 
 void drawStatusPanel() {
-    DrawImage(0, 220, statusBarImage, 0);
+    DrawImage(kStatusBarX, kStatusBarY, statusBarImage, 0);
     const Colour white = MakeColour(255, 255, 255);
 
     // Without a current spell (an empty table) only the counters can be
