@@ -38,6 +38,23 @@ void initRunState() {
         runState.maxStage < highestFlaggedStage ? runState.maxStage : highestFlaggedStage;
     runState.stageReached.clear();
     runState.stageReached.resize(static_cast<std::size_t>(flagged) + 1, false);
+    indexSpellTable();
+}
+
+void indexSpellTable() {
+    runState.stageRowStarts.assign(1, 0);
+    runState.spellsWithAttempts.clear();
+    std::int32_t previousStage = 0;
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+        const SpellRecord& spell = spells[i];
+        if (spell.stage != previousStage && runState.stageRowStarts.size() < RunState::keptStageRows) {
+            runState.stageRowStarts.push_back(static_cast<std::int32_t>(i));
+            previousStage = spell.stage;
+        }
+        if (spell.attemptsNeeded > 0) runState.spellsWithAttempts.push_back(static_cast<std::int32_t>(i));
+    }
+    runState.spellsWithAttempts.shrink_to_fit();
+    runState.indexedSpells = spells.size();
 }
 
 double* patternSkillAt(std::int32_t slot) {

@@ -126,6 +126,7 @@ void PracticeMenuList::rebuild() {
     buildLabels(kMenuRowsOnScreen, spellHead_, stageHead_, stageLabels_);
     offScreenPressed_ = true;
     spellLabelsCounted_ = false;
+    if (buildWhole_) makeWhole();
 }
 
 void PracticeMenuList::makeWhole() const {

@@ -67,6 +67,10 @@ public:
 
     // Builds the menu afresh from the spell table and runState.
     void rebuild();
+    // With whole on, every rebuild makes the whole list at once (and the
+    // frame handles every label), as a list read in full after every
+    // rebuild would be; kept for comparing the two ways.
+    void setBuildWhole(bool whole) { buildWhole_ = whole; }
 
 private:
     void makeWhole() const;
@@ -84,6 +88,7 @@ private:
     mutable bool offScreenPressed_ = true;
     mutable std::size_t countedSpellLabels_ = 0;
     mutable bool spellLabelsCounted_ = false;
+    bool buildWhole_ = false;
 };
 
 extern PracticeMenuList practiceMenu;

@@ -46,6 +46,7 @@ inline void sizeRunState(int maxStage) {
     runState.maxStage = maxStage;
     runState.stageReached.assign(static_cast<std::size_t>(maxStage) + 1, false);
     runState.attemptNumber = 1;
+    indexSpellTable();
 }
 
 inline std::vector<headless::DrawCall> callsOf(headless::DrawCall::Kind kind) {
