@@ -51,6 +51,13 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_tables fuzz_game fuzz_image
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+# The text's glyph table source alone, for a build that cannot make it (such
+# as a cross build: cmake ... -DQUILLMERE_GLYPH_TABLE=<the path printed>).
+.PHONY: glyph-table
+glyph-table: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target glyph-table >/dev/null
+	@echo $(abspath $(BUILD))/platform/glyph_table.cpp
+
 # The balance tool on the shipped tables, or others (make balance ARGS="--data DIR").
 balance: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmere-balance

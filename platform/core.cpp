@@ -3,7 +3,6 @@
 #include "platform/core.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/glyph_table.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
 
@@ -46,7 +46,6 @@ void startCore() {
         auto now = std::chrono::high_resolution_clock::now().time_since_epoch();
         generator.seed(static_cast<std::uint64_t>(now.count()));
     }
-    detail::readyFonts();
 }
 
 void endCore() {
@@ -58,7 +57,6 @@ void resetAll() {
     endCore();
     theSettings = Settings{};
     detail::resetImageSettings();
-    detail::resetText();
     SetBlendMode(0, 0);
     fixedSeed.reset();
     randomScript.clear();
@@ -86,53 +84,51 @@ void record(const DrawCall& call) {
 
 } // namespace detail
 
+namespace {
+
+void appendEscape(std::string& out, unsigned char c) {
+    char esc[5];
+    std::snprintf(esc, sizeof esc, "\\x%02X", c);
+    out += esc;
+}
+
+void appendUtf8(std::string& out, std::uint32_t scalar) {
+    if (scalar < 0x80) {
+        out += static_cast<char>(scalar);
+    } else if (scalar < 0x800) {
+        out += static_cast<char>(0xC0 | scalar >> 6);
+        out += static_cast<char>(0x80 | (scalar & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | scalar >> 12);
+        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (scalar & 0x3F));
+    }
+}
+
+} // namespace
+
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
     std::string out;
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        // No converter: keep ASCII, escape the rest.
-        for (unsigned char c : text) {
-            if (c < 0x80 && !(escapeControls && (c < 0x20 || c == 0x7F))) {
-                out += static_cast<char>(c);
-            } else {
-                char esc[5];
-                std::snprintf(esc, sizeof esc, "\\x%02X", c);
-                out += esc;
-            }
-        }
-        return out;
-    }
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (escapeControls && (c < 0x20 || c == 0x7F)) {
-            char esc[5];
-            std::snprintf(esc, sizeof esc, "\\x%02X", c);
-            out += esc;
+            appendEscape(out, c);
             i += 1;
             continue;
         }
         bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
         std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
-        char in[2] = {text[i], n == 2 ? text[i + 1] : '\0'};
-        char buf[8];
-        char* inPtr = in;
-        std::size_t inLeft = n;
-        char* outPtr = buf;
-        std::size_t outLeft = sizeof buf;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-            inLeft == 0) {
-            out.append(buf, outPtr);
+        unsigned key = n == 2 ? (c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
+        long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);
+        if (entry >= 0) {
+            appendUtf8(out, glyphtable::unicodeScalars[entry]);
             i += n;
         } else {
-            char esc[5];
-            std::snprintf(esc, sizeof esc, "\\x%02X", c);
-            out += esc;
+            appendEscape(out, c);
             i += 1;
         }
     }
-    iconv_close(cd);
     return out;
 }
 

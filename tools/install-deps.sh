@@ -3,6 +3,8 @@
 # Usage: tools/install-deps.sh GROUP...   (groups: build, test, fuzz)
 set -eu
 
+# libfreetype-dev and xfonts-mplus are for the build only: quillmere-glyphs
+# makes the game's glyph table from the fonts (tools/glyphs/).
 packages=""
 for group in "$@"; do
     case "$group" in

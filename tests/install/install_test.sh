@@ -28,7 +28,7 @@ for file in bin/quillmere lib/quillmere/quillmere; do
 done
 for file in share/quillmere/spell.csv share/quillmere/unit.csv share/quillmere/on.png \
             share/quillmere/off.png share/quillmere/statusbar.PNG share/quillmere/units.png \
-            share/applications/quillmere.desktop; do
+            share/applications/quillmere.desktop share/doc/quillmere/licences/mplus-bitmap-fonts.txt; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for size in 32 64 128 256; do

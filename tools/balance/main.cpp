@@ -2,7 +2,8 @@
 //
 //   quillmere-balance [--data DIR] --list
 //   quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]
-//                     [--strategy none|ex|stage|greedy|all] [--tsv]
+//                     [--strategy none|ex|stage|greedy|spell|killer|attentive|all]
+//                     [--tsv]
 //                     [--plot FILE.svg] [--jobs J]
 //
 // Reads DIR/spell.csv and DIR/unit.csv (and the sheets unit.csv names) with
@@ -55,11 +56,11 @@ void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: quillmere-balance [--data DIR] --list\n"
                  "       quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]\n"
-                 "                         [--strategy none|ex|stage|greedy|all] [--tsv]\n"
+                 "                         [--strategy %s] [--tsv]\n"
                  "                         [--plot FILE.svg] [--jobs J]\n"
                  "Defaults: --data %s --runs 200 --seed 1 --max-attempts 50000 --strategy all,\n"
                  "--jobs the number of processors.\n",
-                 QUILLMERE_DEFAULT_DATA);
+                 balance::strategyNames().c_str(), QUILLMERE_DEFAULT_DATA);
 }
 
 [[noreturn]] void badUsage(const std::string& message) {
@@ -104,7 +105,7 @@ Options parseOptions(int argc, char** argv) {
         } else badUsage("unknown option " + arg);
     }
     if (!balance::parseStrategies(strategy, options.strategies))
-        badUsage("unknown strategy " + strategy + " (none, ex, stage, greedy or all)");
+        badUsage("unknown strategy " + strategy + " (" + balance::strategyNames() + ")");
     if (options.jobs == 0) {
         long processors = sysconf(_SC_NPROCESSORS_ONLN);
         options.jobs = processors > 0 ? processors : 1;
@@ -155,7 +156,7 @@ public:
         last = now;
         const int width = 40;
         int filled = static_cast<int>(width * done / total);
-        std::fprintf(stderr, "\r%-7s [%s%s] %lld/%lld runs", strategy, std::string(filled, '#').c_str(),
+        std::fprintf(stderr, "\r%-9s [%s%s] %lld/%lld runs", strategy, std::string(filled, '#').c_str(),
                      std::string(width - filled, '.').c_str(), done, total);
         std::fflush(stderr);
     }
@@ -280,8 +281,11 @@ std::vector<balance::RunResult> playStrategy(balance::Strategy strategy, const O
 struct Summary {
     const char* name;
     long long runs = 0;
-    std::vector<std::int32_t> attempts;   // of the finished runs, sorted
-    std::vector<std::int32_t> continues;  // of the finished runs, sorted
+    // Of the finished runs, each sorted.
+    std::vector<std::int32_t> attempts;
+    std::vector<std::int32_t> continues;
+    std::vector<std::int32_t> overrunAttempts;
+    std::vector<std::int32_t> firstSafe;      // attempts; runs where a spell became safe
 };
 
 // Nearest rank: the smallest value with at least p of the values at or below it.
@@ -298,9 +302,12 @@ Summary summarise(balance::Strategy strategy, const std::vector<balance::RunResu
         if (!r.finished) continue;
         summary.attempts.push_back(r.attempts);
         summary.continues.push_back(r.continues);
+        summary.overrunAttempts.push_back(r.overrunAttempts);
+        if (r.firstSafeAttempt > 0) summary.firstSafe.push_back(r.firstSafeAttempt);
     }
-    std::sort(summary.attempts.begin(), summary.attempts.end());
-    std::sort(summary.continues.begin(), summary.continues.end());
+    for (std::vector<std::int32_t>* values :
+         {&summary.attempts, &summary.continues, &summary.overrunAttempts, &summary.firstSafe})
+        std::sort(values->begin(), values->end());
     return summary;
 }
 
@@ -308,48 +315,95 @@ double minutes(double attempts, double framesPerAttempt) {
     return attempts * framesPerAttempt / framesPerMinute;
 }
 
+// The lowest median of attempts among the strategies with finished runs, 0
+// when none finished.
+std::int32_t bestMedian(const std::vector<Summary>& summaries) {
+    std::int32_t best = 0;
+    for (const Summary& s : summaries) {
+        if (s.attempts.empty()) continue;
+        std::int32_t median = percentile(s.attempts, 0.5);
+        if (best == 0 || median < best) best = median;
+    }
+    return best;
+}
+
+// Frames at the normal pace in which the labels reach over the status panel,
+// at percentile p of the finished runs.
+long long overrunFrames(const Summary& s, double p) {
+    return static_cast<long long>(percentile(s.overrunAttempts, p)) * static_cast<long long>(framesNormal);
+}
+
+double ratioToBest(const Summary& s, std::int32_t best) {
+    return best > 0 ? static_cast<double>(percentile(s.attempts, 0.5)) / best : 0.0;
+}
+
 void printTsv(const std::vector<Summary>& summaries) {
     std::printf("strategy\truns\tfinished\tattempts_p10\tattempts_p50\tattempts_p90\tcontinues_p50\t"
-                "minutes_normal\tminutes_fast\n");
+                "minutes_normal\tminutes_fast\tvs_best\toverrun_frames_p50\toverrun_frames_p90\t"
+                "first_safe_p50\n");
+    std::int32_t best = bestMedian(summaries);
     for (const Summary& s : summaries) {
         std::printf("%s\t%lld\t%zu", s.name, s.runs, s.attempts.size());
         if (s.attempts.empty()) {
-            std::printf("\t-\t-\t-\t-\t-\t-\n");
+            std::printf("\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\n");
             continue;
         }
         std::int32_t median = percentile(s.attempts, 0.5);
-        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\n", percentile(s.attempts, 0.1), median,
+        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\t%.2f\t%lld\t%lld", percentile(s.attempts, 0.1), median,
                     percentile(s.attempts, 0.9), percentile(s.continues, 0.5),
-                    minutes(median, framesNormal), minutes(median, framesFast));
+                    minutes(median, framesNormal), minutes(median, framesFast), ratioToBest(s, best),
+                    overrunFrames(s, 0.5), overrunFrames(s, 0.9));
+        if (s.firstSafe.empty()) std::printf("\t-\n");
+        else std::printf("\t%d\n", percentile(s.firstSafe, 0.5));
     }
 }
 
 void printTable(const std::vector<Summary>& summaries, const Options& options) {
     std::printf("%zu spells, %d stages; %lld runs per strategy, seed %llu, at most %lld attempts a run\n",
                 spells.size(), runState.maxStage, options.runs, options.seed, options.maxAttempts);
-    std::printf("%-8s %13s %24s %10s %22s\n", "", "", "attempts to finish", "continues",
-                "median play time");
-    std::printf("%-8s %13s %8s %7s %7s %10s %11s %10s\n", "strategy", "runs finished", "p10", "p50",
-                "p90", "median", "normal", "fast");
+    std::printf("%-10s %13s %24s %10s %22s %8s %14s\n", "", "", "attempts to finish", "continues",
+                "median play time", "median", "labels over");
+    std::printf("%-10s %13s %8s %7s %7s %10s %11s %10s %8s %14s\n", "strategy", "runs finished", "p10",
+                "p50", "p90", "median", "normal", "fast", "vs best", "panel (p50)");
+    std::int32_t best = bestMedian(summaries);
     for (const Summary& s : summaries) {
         char finished[40];
         std::snprintf(finished, sizeof finished, "%zu/%lld", s.attempts.size(), s.runs);
         if (s.attempts.empty()) {
-            std::printf("%-8s %13s %8s %7s %7s %10s %11s %10s\n", s.name, finished, "-", "-", "-", "-",
-                        "-", "-");
+            std::printf("%-10s %13s %8s %7s %7s %10s %11s %10s %8s %14s\n", s.name, finished, "-", "-", "-",
+                        "-", "-", "-", "-", "-");
             continue;
         }
         std::int32_t median = percentile(s.attempts, 0.5);
-        char normal[32], fast[32];
+        char normal[32], fast[32], ratio[32], overrun[32];
         std::snprintf(normal, sizeof normal, "%.1f min", minutes(median, framesNormal));
         std::snprintf(fast, sizeof fast, "%.1f min", minutes(median, framesFast));
-        std::printf("%-8s %13s %8d %7d %7d %10d %11s %10s\n", s.name, finished,
+        std::snprintf(ratio, sizeof ratio, "x%.2f", ratioToBest(s, best));
+        std::snprintf(overrun, sizeof overrun, "%.0f s", static_cast<double>(overrunFrames(s, 0.5)) / 60.0);
+        std::printf("%-10s %13s %8d %7d %7d %10d %11s %10s %8s %14s\n", s.name, finished,
                     percentile(s.attempts, 0.1), median, percentile(s.attempts, 0.9),
-                    percentile(s.continues, 0.5), normal, fast);
+                    percentile(s.continues, 0.5), normal, fast, ratio, overrun);
     }
     std::printf("Play time: %d frames an attempt at the normal pace, %d at the fast pace, 60 frames a second.\n"
-                "Percentiles are over the finished runs.\n",
+                "Percentiles are over the finished runs. Labels over panel: time at the normal pace in which\n"
+                "practice labels reach over the status panel.\n",
                 kNormalPace, kFastPace);
+}
+
+// Each strategy keeps its colour and dash pattern in every chart.
+struct CurveStyle {
+    const char* colour;
+    const char* dashes;
+};
+
+CurveStyle curveStyle(const char* name) {
+    static const CurveStyle styles[] = {{"#888888", "2 3"}, {"#2b6cb0", "none"}, {"#c05621", "6 3"},
+                                        {"#2f855a", "8 3 2 3"}, {"#6b46c1", "3 2"}, {"#b7791f", "10 4"},
+                                        {"#c53030", "none"}};
+    const std::vector<balance::Strategy>& all = balance::allStrategies();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (std::strcmp(name, balance::strategyName(all[i])) == 0) return styles[i % 7];
+    return styles[0];
 }
 
 // An SVG chart: the share of runs finished against play time at the normal
@@ -374,7 +428,6 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
     if (xMax <= 0) xMax = tick;
     auto px = [&](double m) { return left + width * m / xMax; };
     auto py = [&](double share) { return top + height * (1.0 - share); };
-    const char* colours[] = {"#888888", "#2b6cb0", "#c05621", "#2f855a"};
 
     std::fprintf(out,
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"840\" height=\"420\" "
@@ -400,15 +453,14 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
                  "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n"
                  "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">minutes at %d frames an attempt</text>\n",
                  left, top, width, height, left + width / 2, top + height + 36, kNormalPace);
+    const std::int32_t best = bestMedian(summaries);
     for (size_t k = 0; k < summaries.size(); ++k) {
         const Summary& s = summaries[k];
-        const char* colour = colours[k % 4];
-        if (std::strcmp(s.name, "none") == 0) colour = colours[0];
-        else if (std::strcmp(s.name, "ex") == 0) colour = colours[1];
-        else if (std::strcmp(s.name, "stage") == 0) colour = colours[2];
-        else if (std::strcmp(s.name, "greedy") == 0) colour = colours[3];
-        std::fprintf(out, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\" points=\"%.1f,%.1f",
-                     colour, px(0), py(0));
+        const CurveStyle style = curveStyle(s.name);
+        std::fprintf(out,
+                     "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"%s\" "
+                     "points=\"%.1f,%.1f",
+                     style.colour, style.dashes, px(0), py(0));
         double share = 0;
         for (size_t i = 0; i < s.attempts.size(); ++i) {
             double m = std::min(minutes(s.attempts[i], framesNormal), xMax);
@@ -418,11 +470,15 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
         }
         std::fprintf(out, " %.1f,%.1f\"/>\n", px(xMax), py(share));
         double ly = top + 16 + 18 * static_cast<double>(k);
+        // The median against the best, as the summary gives it.
+        char ratio[32] = "";
+        if (!s.attempts.empty()) std::snprintf(ratio, sizeof ratio, " x%.2f", ratioToBest(s, best));
         std::fprintf(out,
-                     "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2\"/>\n"
-                     "<text x=\"%g\" y=\"%.1f\">%s (%zu/%lld)</text>\n",
-                     left + width + 8, ly, left + width + 28, ly, colour, left + width + 32, ly + 4,
-                     s.name, s.attempts.size(), s.runs);
+                     "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2\" "
+                     "stroke-dasharray=\"%s\"/>\n"
+                     "<text x=\"%g\" y=\"%.1f\">%s (%zu/%lld)%s</text>\n",
+                     left + width + 8, ly, left + width + 28, ly, style.colour, style.dashes, left + width + 32,
+                     ly + 4, s.name, s.attempts.size(), s.runs, ratio);
     }
     std::fprintf(out, "</svg>\n");
     return std::fclose(out) == 0;
