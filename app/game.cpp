@@ -31,22 +31,26 @@ int runGame() {
     spawnWalker();
 
     while (ProcessMessage() != -1) {
-        // Wider and taller than the drawing area: the platform clips it.
-        DrawRectangle(0, 0, 600, 400, MakeColour(0, 0, 0), 1);
-        drawMessageLog();
-        drawProgressStrip();
-        // The count is read again before every step: a tick may change it.
-        for (int i = 0; i < static_cast<int>(walkers.size()); ++i) {
-            drawWalker(i);
-            tickWalker(i);
-        }
-        drawStatusPanel();
-        handleButtons();
+        runFrame();
         PresentFrame();
     }
 
     EndPlatform();
     return 0;
+}
+
+void runFrame() {
+    // Wider and taller than the drawing area: the platform clips it.
+    DrawRectangle(0, 0, 600, 400, MakeColour(0, 0, 0), 1);
+    drawMessageLog();
+    drawProgressStrip();
+    // The count is read again before every step: a tick may change it.
+    for (int i = 0; i < static_cast<int>(walkers.size()); ++i) {
+        drawWalker(i);
+        tickWalker(i);
+    }
+    drawStatusPanel();
+    handleButtons();
 }
 
 void loadGameFiles() {
