@@ -12,23 +12,32 @@ std::vector<SheetEntry> sheets;
 
 namespace {
 
-// The texts of all records, in blocks that never move, so that a record can
-// keep a plain pointer to its text. Freed only by clearTables.
+// The texts of all records, in blocks that never move; a reference is the
+// block's number and the text's offset in it, plus 1 (0 is the empty text).
 struct TextStore {
-    static constexpr std::size_t blockSize = 64 * 1024;   // more than any one text
+    static constexpr std::size_t blockBits = 16;
+    static constexpr std::size_t blockSize = std::size_t{1} << blockBits;  // more than any one text
     std::vector<std::unique_ptr<char[]>> blocks;
-    std::size_t used = blockSize;                          // of the last block
+    std::size_t used = blockSize;                                           // of the last block
 
-    const char* add(const char* text, std::size_t length) {
+    // 0 when the store is full (4 GB of text).
+    std::uint32_t add(const char* text, std::size_t length) {
         if (blockSize - used < length + 1) {
+            if (blocks.size() >= (std::size_t{1} << (32 - blockBits)) - 1) return 0;
             blocks.push_back(std::make_unique<char[]>(blockSize));
             used = 0;
         }
         char* out = blocks.back().get() + used;
         std::memcpy(out, text, length);
         out[length] = '\0';
+        const std::size_t ref = ((blocks.size() - 1) << blockBits | used) + 1;
         used += length + 1;
-        return out;
+        return static_cast<std::uint32_t>(ref);
+    }
+    const char* text(std::uint32_t ref) const {
+        if (ref == 0) return "";
+        const std::size_t at = ref - 1;
+        return blocks[at >> blockBits].get() + (at & (blockSize - 1));
     }
     void clear() {
         std::vector<std::unique_ptr<char[]>>().swap(blocks);
@@ -46,9 +55,12 @@ bool isShiftJisLeadByte(unsigned char byte) {
 
 RecordText& RecordText::operator=(const char* text) {
     const std::size_t length = cutTextLength(text, kTextCapacity);
-    text_ = length == 0 ? "" : textStore.add(text, length);
+    // A text past what the store can hold (4 GB) reads as empty.
+    ref_ = length == 0 ? 0 : textStore.add(text, length);
     return *this;
 }
+
+const char* RecordText::c_str() const { return textStore.text(ref_); }
 
 std::int32_t FrameTable::Row::operator[](int frame) const {
     std::int64_t value;

@@ -18,18 +18,19 @@ constexpr int kBlockHeight = 4 * kCellHeight;  // 128
 
 // A record's text: zero-terminated Shift-JIS bytes, at most 1023 of them,
 // kept in the tables' text store (only as long as the text itself; an empty
-// text takes nothing). Copying a record copies the reference; the text lives
-// until clearTables.
+// text takes nothing). The record holds a 32-bit reference, so that a table
+// of millions of short lines stays small; copying a record copies the
+// reference. The text lives until clearTables.
 class RecordText {
 public:
     RecordText() = default;
     // Stores a copy, cut like copyRecordText; nullptr stores the empty text.
     RecordText& operator=(const char* text);
-    operator const char*() const { return text_; }
-    const char* c_str() const { return text_; }
+    operator const char*() const { return c_str(); }
+    const char* c_str() const;
 
 private:
-    const char* text_ = "";
+    std::uint32_t ref_ = 0;   // 0: the empty text
 };
 
 // One spell of the run, from one data line of spell.csv.
