@@ -49,10 +49,6 @@ TextStore textStore;
 
 } // namespace
 
-bool isShiftJisLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 RecordText& RecordText::operator=(const char* text) {
     const std::size_t length = cutTextLength(text, kTextCapacity);
     // A text past what the store can hold (4 GB) reads as empty.
@@ -98,7 +94,7 @@ std::size_t cutTextLength(const char* text, int capacity) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     std::size_t boundary = 0;
     while (boundary < limit) {
-        std::size_t step = isShiftJisLeadByte(bytes[boundary]) ? 2 : 1;
+        std::size_t step = IsShiftJisLeadByte(bytes[boundary]) ? 2 : 1;
         if (boundary + step > limit)
             break;
         boundary += step;

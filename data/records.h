@@ -103,5 +103,3 @@ void clearTables();
 void copyRecordText(char* destination, int capacity, const char* text);
 // The length of text cut as copyRecordText cuts it for capacity bytes.
 std::size_t cutTextLength(const char* text, int capacity);
-// First byte of a double-byte Shift-JIS character.
-bool isShiftJisLeadByte(unsigned char byte);

@@ -48,8 +48,9 @@ const std::uint32_t* pixels();
 // Writes the framebuffer as an RGB PNG; false when the file cannot be written.
 bool saveFramebufferPng(const std::string& fileName);
 
-// A record of the drawing calls, for tests that check what was drawn rather
-// than the pixels. Off until enabled; cleared by clearTrace and reset.
+// A record of the drawing calls (and of image loads and transparent-colour
+// settings), for tests that check what was drawn or loaded rather than the
+// pixels. Off until enabled; cleared by clearTrace and reset.
 using DrawCall = core::DrawCall;
 void enableTrace(bool on);
 void clearTrace();

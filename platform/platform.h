@@ -81,6 +81,12 @@ int SetBlendMode(int mode, int param);
 
 // --- Text --------------------------------------------------------------------
 
+// Whether a byte is the first of a double-byte Shift-JIS character (the
+// second byte may then be anything, a quote or an ASCII letter included).
+inline bool IsShiftJisLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // Draws Shift-JIS text with its top-left corner at (x, y). The edge colour
 // is accepted for the calling convention; the font has no edge.
 int DrawTextAt(int x, int y, const char* text, Colour colour, Colour edgeColour);
