@@ -53,7 +53,7 @@ make_case() {
 }
 
 CASES=("$@")
-[ ${#CASES[@]} -eq 0 ] && CASES=(shipped spell-blank-lines spell-blank-crlf unit-blank-lines spell-one-cell
+[ ${#CASES[@]} -eq 0 ] && CASES=(spell-blank-lines spell-blank-crlf unit-blank-lines spell-one-cell
     unit-one-cell spell-megabyte-cells spell-short-rows unit-short-rows spell-random-200mb spell-end-mark-at-728)
 
 printf '%-24s %9s %9s %9s %8s %9s %9s %9s %s\n' case file_MB peak_MB extra_MB B_per_B load_s mean_ms max_ms stderr

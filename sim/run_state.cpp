@@ -28,11 +28,11 @@ void initRunState() {
     runState.attemptNumber = 1;
     runState.lives = 2;
 
-    runState.patternSkill.clear();
-    for (const SpellRecord& spell : spells) {
-        runState.patternSkill.push_back(0.0);
+    // One element per spell, allocated at its size: a table may have
+    // millions of spells.
+    std::vector<double>(spells.size(), 0.0).swap(runState.patternSkill);
+    for (const SpellRecord& spell : spells)
         if (runState.maxStage < spell.stage) runState.maxStage = spell.stage;
-    }
 
     const std::int32_t flagged =
         runState.maxStage < highestFlaggedStage ? runState.maxStage : highestFlaggedStage;
@@ -43,7 +43,10 @@ void initRunState() {
 
 void indexSpellTable() {
     runState.stageRowStarts.assign(1, 0);
-    runState.spellsWithAttempts.clear();
+    std::size_t withAttempts = 0;
+    for (const SpellRecord& spell : spells) withAttempts += spell.attemptsNeeded > 0;
+    std::vector<std::int32_t>().swap(runState.spellsWithAttempts);
+    runState.spellsWithAttempts.reserve(withAttempts);
     std::int32_t previousStage = 0;
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const SpellRecord& spell = spells[i];
@@ -53,7 +56,6 @@ void indexSpellTable() {
         }
         if (spell.attemptsNeeded > 0) runState.spellsWithAttempts.push_back(static_cast<std::int32_t>(i));
     }
-    runState.spellsWithAttempts.shrink_to_fit();
     runState.indexedSpells = spells.size();
 }
 
