@@ -2,13 +2,14 @@
 // size of the course: 10^2 to 10^6 spells, at both paces, with every stage
 // reached and the spells risky, so that both menu columns run past the
 // screen and every frame has labels and dots to draw. Besides the mean per
-// frame, max_ms is the slowest single frame of the run (the frames with an
-// attempt rebuild the menu).
+// frame, max_ms is the slowest single frame of the run in the thread's own
+// CPU time (the frames with an attempt rebuild the menu; time the thread
+// spends preempted by other programs does not count).
 //   frame_scaling_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 
 #include "app/game.h"
@@ -21,6 +22,12 @@
 #include "ui/practice_menu.h"
 
 namespace {
+
+double threadMilliseconds() {
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // n spells in 40 stages of equal length, in order; hit rates near 100 %.
 void makeCourse(int n) {
@@ -61,11 +68,10 @@ void frames(benchmark::State& state, std::int32_t pace) {
     headless::setMouse(150, 95, 0);
     double slowest = 0.0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = threadMilliseconds();
         runFrame();
         PresentFrame();
-        auto end = std::chrono::steady_clock::now();
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(end - start).count());
+        slowest = std::max(slowest, threadMilliseconds() - start);
     }
     state.counters["max_ms"] = slowest;
     state.counters["spells"] = n;
