@@ -23,7 +23,7 @@ struct CsvTable {
 
     // False when the table is not empty, the file cannot be opened or is
     // not a regular file, or the grid would need more memory than the
-    // machine has (reported on standard error); the table is then empty.
+    // machine has (reported with ReportProblem); the table is then empty.
     bool load(const char* fileName);
     // The zero-terminated text of a cell for row < rowCount and
     // column < columnCount (empty text for a cell its line does not reach);
@@ -35,7 +35,7 @@ struct CsvTable {
     std::uint64_t memoryBytes() const;
 };
 
-// The one line on standard error for a table that does not fit in memory
+// The one problem line for a table that does not fit in memory
 // (load refuses such a file; the loaders refuse tables whose records would
 // not fit).
 void reportTableTooLarge(const char* fileName);

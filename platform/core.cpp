@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -40,6 +41,7 @@ void startCore() {
     fb.width = theSettings.width > 0 ? theSettings.width : 400;
     fb.height = theSettings.height > 0 ? theSettings.height : 300;
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
+    fb.rows.assign(static_cast<std::size_t>(fb.height), RowSpan{});
     if (fixedSeed) {
         generator.seed(*fixedSeed);
     } else {
@@ -132,6 +134,29 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
     return out;
 }
 
+std::string problemLine(const char* message) {
+    std::string line = "quillmere: in ";
+    // The folder's name is the system's own bytes, not the game's text.
+    std::vector<char> here(4096);
+    bool known = false;
+    for (;;) {
+        known = getcwd(here.data(), here.size()) != nullptr;
+        if (known || errno != ERANGE || here.size() >= (1u << 20)) break;
+        here.resize(here.size() * 2);
+    }
+    line += known ? here.data() : "(a folder whose name cannot be read)";
+    line += ": ";
+    line += shiftJisToUtf8(message ? message : "", true);
+    return line;
+}
+
+void writeProblemLine(const char* message) {
+    std::string line = problemLine(message);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace core
 
 // --- Configuration and random numbers, shared by the backends ----------------
@@ -189,7 +214,9 @@ std::FILE* OpenRegularFile(const char* fileName) {
     if (fd < 0) return nullptr;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int why = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         close(fd);
+        errno = why;
         return nullptr;
     }
     int flags = fcntl(fd, F_GETFL);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,27 @@ struct Settings {
 };
 Settings& settings();
 
+// What is known of one row of the back buffer: every pixel outside the
+// columns [left, right) is `colour` (left >= right: the whole row is).
+// Drawing widens the span; a fill of the whole width in one opaque colour
+// empties it again. That fill then writes only the span, and a window
+// backend compares and sends only the spans of the frames it shows.
+struct RowSpan {
+    // The empty span: any span widened by it stays as it was.
+    static constexpr int none = std::numeric_limits<int>::max();
+    Colour colour = 0;
+    int left = none;
+    int right = -none;
+};
+
 // The back buffer: width x height pixels of 0x00RRGGBB, row by row.
 struct Framebuffer {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // One per row in the platform's own framebuffer; a framebuffer without
+    // them (empty) is known nothing about.
+    std::vector<RowSpan> rows;
 };
 Framebuffer& framebuffer();
 
@@ -60,6 +77,18 @@ void scriptRandom(const std::vector<int>& values);
 // With escapeControls, control bytes (0x00-0x1F, 0x7F) come out as \xNN too,
 // so the text cannot break a line- or tab-separated listing.
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls = false);
+
+// The size of a loaded image in pixels; false (sizes untouched) for a
+// handle that holds no image. For tools that check what was loaded.
+bool imageSize(ImageHandle image, int* width, int* height);
+
+// The line that ReportProblem writes for a message: "quillmere: in DIR: "
+// and the message in UTF-8, DIR being the working directory. Control bytes
+// are escaped as \xNN, so the line stays one line. No line break at the end.
+std::string problemLine(const char* message);
+// Writes problemLine(message) and a line break to standard error: what the
+// window backends' ReportProblem does.
+void writeProblemLine(const char* message);
 
 // A record of one drawing call, image load or transparent-colour setting,
 // with its arguments.

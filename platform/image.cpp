@@ -1,9 +1,14 @@
 // Image files (PNG through libpng, JPEG through libjpeg, told apart by their
 // first bytes) and drawing them into the framebuffer.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -39,20 +44,33 @@ std::vector<Image> images;               // handle h is images[h - 1]
 std::uint64_t pixelsHeld = 0;            // of all images
 Colour transparentColour = 0;             // black until first set
 
+// Why the load in progress failed, for ReportProblem; and the failures
+// already reported (file name and reason), each told once.
+std::string failure;
+std::set<std::string> reported;
+
+bool fail(std::string reason) {
+    if (failure.empty()) failure = std::move(reason);
+    return false;
+}
+
 bool readFile(const char* name, std::vector<unsigned char>& bytes) {
     std::FILE* f = OpenRegularFile(name);
-    if (!f) return false;
+    if (!f)
+        return fail(errno == EISDIR   ? std::string("is a folder, not a picture")
+                    : errno == EINVAL ? std::string("is not a regular file (a device or a pipe)")
+                                      : std::string("cannot be opened: ") + std::strerror(errno));
     unsigned char chunk[65536];
     bool ok = true;
     for (;;) {
         std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
         bytes.insert(bytes.end(), chunk, chunk + n);
         if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) {
-            ok = false;
+            ok = fail("is larger than 256 MB");
             break;
         }
         if (n < sizeof chunk) {
-            ok = !std::ferror(f);
+            if (std::ferror(f)) ok = fail(std::string("cannot be read: ") + std::strerror(errno));
             break;
         }
     }
@@ -61,8 +79,14 @@ bool readFile(const char* name, std::vector<unsigned char>& bytes) {
 }
 
 bool sizeAllowed(std::uint64_t width, std::uint64_t height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-           width * height <= kMaxPixels && width * height <= kMaxTotalPixels - pixelsHeld;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width == 0 || height == 0) return fail("has no pixels (" + size + ")");
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+        return fail("is " + size + ", over the limit of 16384 pixels a side and 16777216 in all");
+    if (width * height > kMaxTotalPixels - pixelsHeld)
+        return fail("is " + size + ", more than the pictures loaded before it leave room for "
+                    "(67108864 pixels in all)");
+    return true;
 }
 
 // --- PNG ---------------------------------------------------------------------
@@ -80,7 +104,10 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
     src->pos += length;
 }
 
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngError(png_structp png, png_const_charp message) {
+    fail(std::string("is not a whole PNG picture (") + (message ? message : "damaged") + ")");
+    png_longjmp(png, 1);
+}
 void pngWarning(png_structp, png_const_charp) {}
 
 // Decodes into out (whose storage belongs to the caller, so that an error's
@@ -150,6 +177,9 @@ struct JpegError {
 };
 
 void jpegErrorExit(j_common_ptr cinfo) {
+    char message[JMSG_LENGTH_MAX] = "damaged";
+    if (cinfo->err->msg_code != 0) cinfo->err->format_message(cinfo, message);
+    fail(std::string("is not a whole JPEG picture (") + message + ")");
     std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
@@ -170,8 +200,10 @@ void jpegMessage(j_common_ptr cinfo, int level) {
 // Called before each piece of input is consumed: a file of too many scans
 // is refused as corrupt.
 void jpegProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+        fail("is a JPEG picture of more than 100 scans");
         jpegErrorExit(cinfo);
+    }
 }
 
 bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out,
@@ -194,7 +226,7 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out,
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
         !sizeAllowed(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return fail("is not a whole JPEG picture (no header)");
     }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -204,7 +236,7 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out,
     int comps = cinfo.output_components;
     if (comps != (cmyk ? 4 : 3)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return fail("is a JPEG picture of an unusual colour layout");
     }
     out.width = width;
     out.height = height;
@@ -235,7 +267,8 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out,
     bool complete = cinfo.output_scanline == cinfo.output_height;
     if (complete) jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return complete && !err.damaged;
+    if (!complete || err.damaged) return fail("is not a whole JPEG picture (truncated or damaged)");
+    return true;
 }
 
 bool decode(const std::vector<unsigned char>& bytes, Image& out) {
@@ -247,7 +280,7 @@ bool decode(const std::vector<unsigned char>& bytes, Image& out) {
     }
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
         return decodeJpeg(bytes, out, work);
-    return false;
+    return fail(bytes.empty() ? "is empty, not a picture" : "is not a PNG or JPEG picture");
 }
 
 const Image* findImage(ImageHandle handle) {
@@ -282,6 +315,7 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
     if (i0 >= i1 || j0 >= j1) return;
     int opacity = core::detail::blendAlpha();
     if (opacity <= 0) return;
+    core::detail::touch(x + i0, y + j0, x + i1, y + j1);
     const bool opaqueCopy = !transparent && opacity >= 255;
     for (I64 j = j0; j < j1; ++j) {
         const std::uint32_t* srcRow =
@@ -317,6 +351,7 @@ namespace core::detail {
 void freeImages() {
     images.clear();
     pixelsHeld = 0;
+    reported.clear();
 }
 
 void resetImageSettings() { transparentColour = 0; }
@@ -325,12 +360,21 @@ void resetImageSettings() { transparentColour = 0; }
 
 namespace {
 
+ImageHandle failedLoad(const char* fileName) {
+    std::string message = std::string(*fileName ? fileName : "(a picture with no file name)") + ": " +
+                          (failure.empty() ? "cannot be loaded" : failure);
+    failure.clear();
+    if (reported.insert(message).second) ReportProblem(message.c_str());
+    return -1;
+}
+
 ImageHandle loadImage(const char* fileName) {
     if (!fileName) return -1;
+    failure.clear();
     std::vector<unsigned char> bytes;
-    if (!readFile(fileName, bytes)) return -1;
+    if (!readFile(fileName, bytes)) return failedLoad(fileName);
     Image image;
-    if (!decode(bytes, image)) return -1;
+    if (!decode(bytes, image)) return failedLoad(fileName);
     for (std::uint32_t& p : image.pixels)
         if ((p & 0xFFFFFF) == transparentColour) p &= 0xFFFFFF;
     pixelsHeld += image.pixels.size();
@@ -400,4 +444,12 @@ int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
     if (!img) return 0;
     blit(x, y, srcX, srcY, width, height, *img, transparent != 0, mirror != 0);
     return 0;
+}
+
+bool core::imageSize(ImageHandle handle, int* width, int* height) {
+    const Image* image = findImage(handle);
+    if (!image) return false;
+    if (width) *width = image->width;
+    if (height) *height = image->height;
+    return true;
 }

@@ -15,6 +15,11 @@ int blendAlpha();
 bool tracing();
 void record(const DrawCall& call);
 
+// Drawing is about to write pixels of [x0, x1) x [y0, y1) (clipped to the
+// framebuffer here): widens those rows' spans. Every write into the
+// framebuffer outside a whole-width opaque fill is announced so.
+void touch(long long x0, long long y0, long long x1, long long y1);
+
 // Images: forget them all (endCore) and the load settings (resetAll).
 void freeImages();
 void resetImageSettings();

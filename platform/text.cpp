@@ -1,9 +1,11 @@
 // Shift-JIS text drawn from the compiled-in glyph table of the 10-dot M+
 // bitmap faces (platform/glyph_table.h): single bytes half width, 5 px
 // apart, double-byte characters full width, 10 px apart.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/core.h"
 #include "platform/glyph_table.h"
@@ -95,10 +97,15 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     if (fb.pixels.empty() || opacity <= 0) return;
     colour &= 0xFFFFFF;
     long long pen = x;
+    // The columns of the glyph cells drawn, announced once for the line.
+    long long drawnLeft = std::numeric_limits<long long>::max();
+    long long drawnRight = 0;
     forEachChar(reinterpret_cast<const unsigned char*>(text), len, [&](unsigned key, int advance) {
         if (key != 0 && pen > -kFullAdvance * 2 && pen < fb.width + kFullAdvance) {
             const long glyph = glyphOf(key);
             if (glyph >= 0) {
+                drawnLeft = std::min(drawnLeft, pen);
+                drawnRight = pen + glyphtable::kCellWidth;
                 const bool onScreen = pen >= 0 && pen + glyphtable::kCellWidth <= fb.width && y >= 0 &&
                                       static_cast<long long>(y) + glyphtable::kCellHeight <= fb.height;
                 std::uint32_t* pixels = fb.pixels.data();
@@ -121,6 +128,8 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
         }
         pen += advance;
     });
+    if (drawnLeft < drawnRight)
+        core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight);
 }
 
 // The length of the longest prefix of text[0, len) that ends on a character

@@ -439,6 +439,15 @@ int EndPlatform() {
 }
 
 // ---------------------------------------------------------------------------
+// Problems: on standard error, where a desktop's session log or the terminal
+// that started the game shows them.
+
+int ReportProblem(const char* message) {
+    if (message) core::writeProblemLine(message);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
 // Mouse
 
 int GetMousePosition(int* x, int* y) {

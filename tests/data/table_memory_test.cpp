@@ -1,8 +1,8 @@
 // Memory bounded by the file: tables of the shapes that cost most per byte
 // (blank lines, one-cell lines, short rows, megabyte cells) take at most 64
 // bytes of peak memory per byte of the file, loaded and played as the game
-// starts; a table that the process cannot hold is refused with a line on
-// standard error, never an abort. Each case runs in a child process of its
+// starts; a table that the process cannot hold is refused with a problem
+// line (on standard error in the game), never an abort. Each case runs in a child process of its
 // own (a death test), so that its peak is its own.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "data/records.h"
 #include "data/spell_table.h"
 #include "data/unit_table.h"
+#include "platform/headless.h"
 #include "sim/run_state.h"
 #include "tests/support/scratch_dir.h"
 #include "ui/practice_menu.h"
@@ -88,12 +89,13 @@ TEST_F(TableMemory, TooLargeForTheMachineIsRefusedWithALine) {
                 struct rlimit limit {};
                 limit.rlim_cur = limit.rlim_max = 256 << 20;
                 setrlimit(RLIMIT_AS, &limit);
+                headless::echoProblems(true);
                 loadSpellTable();
                 loadUnitTable();
                 std::exit(spells.empty() && units.empty() ? 0 : 1);
             },
             ::testing::ExitedWithCode(0),
-            std::string("quillmere: ") + table + " is too large for this machine's memory; it is not loaded");
+            std::string(table) + ": is too large for this machine's memory; it is not loaded");
     }
 }
 

@@ -263,4 +263,36 @@ TEST_F(Saving, PixelReadsOutsideAreZero) {
     EXPECT_EQ(headless::pixel(399, 299), MakeColour(9, 9, 9));
 }
 
+// ReportProblem keeps the Shift-JIS messages; with echo on it also writes
+// the line that the window backend writes: led by the working directory,
+// in UTF-8, control bytes escaped so that it stays one line.
+class Problems : public Platform {};
+
+TEST_F(Problems, AreKeptAndEchoedAsOneUtf8Line) {
+    qmtest::TempDir dir;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
+    char folder[4096];
+    ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+
+    const char* message = "\x83\x58\x83\x79\x83\x8B.csv: bad\nline";  // スペル.csv
+    ReportProblem(message);
+    EXPECT_EQ(headless::problems(), std::vector<std::string>{message});
+    EXPECT_EQ(core::problemLine(message), "quillmere: in " + std::string(folder) + ": " +
+                                              "\xE3\x82\xB9\xE3\x83\x9A\xE3\x83\xAB.csv: bad\\x0Aline");
+    testing::internal::CaptureStderr();
+    ReportProblem(message);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    headless::echoProblems(true);
+    testing::internal::CaptureStderr();
+    ReportProblem(message);
+    headless::echoProblems(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), core::problemLine(message) + "\n");
+    EXPECT_EQ(headless::problems().size(), 3u);
+    headless::reset();
+    EXPECT_TRUE(headless::problems().empty());
+    ASSERT_EQ(chdir(here), 0);
+}
+
 } // namespace

@@ -139,6 +139,11 @@ TEST_F(Images, TotalImageAreaIsLimited) {
     EXPECT_EQ(LoadImageFile(big.c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(fixture("baseline.jpg").c_str(), 0), -1);
+    // The picture that no longer fits says so, with its size.
+    ASSERT_EQ(headless::problems().size(), 3u);
+    EXPECT_EQ(headless::problems()[0],
+              big + ": is 16384 x 1024 pixels, more than the pictures loaded before it leave room "
+                    "for (67108864 pixels in all)");
     EndPlatform();
     start();
     EXPECT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
@@ -216,6 +221,44 @@ TEST_F(Images, BadFilesGiveMinusOne) {
 
     EXPECT_EQ(countNonZero(), 0);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), first + 1);
+}
+
+// A failed load is reported in one line that names the file and says why;
+// the same file failing the same way again is not reported again, and a
+// good load reports nothing.
+TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
+    qmtest::TempDir dir;
+    std::vector<unsigned char> png = qmtest::readBytes(fixture("rgb8.png"));
+    std::vector<unsigned char> jpeg = qmtest::readBytes(fixture("baseline.jpg"));
+    qmtest::writeBytes(dir.file("cut.png"), {png.begin(), png.begin() + 60});
+    qmtest::writeBytes(dir.file("cut.jpg"), {jpeg.begin(), jpeg.begin() + 300});
+    qmtest::writeBytes(dir.file("words.png"), {'h', 'e', 'l', 'l', 'o'});
+    qmtest::writeBytes(dir.file("empty.png"), {});
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.file("missing.png"), "cannot be opened: No such file or directory"},
+        {dir.file(""), "is a folder, not a picture"},
+        {"/dev/zero", "is not a regular file (a device or a pipe)"},
+        {dir.file("cut.png"), "is not a whole PNG picture (truncated)"},
+        {dir.file("cut.jpg"), "is not a whole JPEG picture (truncated or damaged)"},
+        {dir.file("words.png"), "is not a PNG or JPEG picture"},
+        {dir.file("empty.png"), "is empty, not a picture"},
+        {fixture("huge_area.png"),
+         "is 15000 x 15000 pixels, over the limit of 16384 pixels a side and 16777216 in all"},
+    };
+    ASSERT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
+    EXPECT_TRUE(headless::problems().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::size_t before = headless::problems().size();
+        EXPECT_EQ(LoadImageFile(c.file.c_str(), 0), -1);
+        EXPECT_EQ(LoadImageFile(c.file.c_str(), 1), -1);
+        ASSERT_EQ(headless::problems().size(), before + 1);
+        EXPECT_EQ(headless::problems().back(), c.file + ": " + c.reason);
+    }
 }
 
 // Only regular files are read: a FIFO would hold start-up until something

@@ -131,8 +131,10 @@ int Player::wantedLabel() const {
         return -1;
     case Strategy::Ex:
         return findExLabel();
-    case Strategy::Stage:
-        return orEx(findLabel(spellCount() + currentStage()));
+    case Strategy::Stage: {
+        const std::int64_t stage = currentStage();
+        return orEx(stage >= 0 ? findLabel(spellCount() + stage) : -1);
+    }
     case Strategy::Greedy:
         return orEx(riskiestSpellLabel());
     case Strategy::Spell:
