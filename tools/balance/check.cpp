@@ -137,7 +137,7 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
 std::size_t cp932Length(const std::string& s, std::size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) return 1;
-    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    bool lead = IsShiftJisLeadByte(c);
     if (!lead || i + 1 >= s.size()) return 0;
     return core::shiftJisToUtf8(s.substr(i, 2)).compare(0, 2, "\\x") == 0 ? 0 : 2;
 }
@@ -201,7 +201,7 @@ public:
             if (line != lastLine && reported < 10) {
                 // A lead byte with a byte that cannot follow it: show the pair.
                 unsigned char c = static_cast<unsigned char>(text[i]);
-                std::size_t width = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+                std::size_t width = IsShiftJisLeadByte(c) ? 2 : 1;
                 add(file, line, true,
                     std::string(width == 2 ? "bytes " : "byte ") + hexBytes(text, i, width) + " at byte offset " +
                         std::to_string(i) + (width == 2 ? " are" : " is") +
