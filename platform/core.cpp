@@ -3,6 +3,7 @@
 #include "platform/core.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,7 +119,7 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
             i += 1;
             continue;
         }
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        bool lead = IsShiftJisLeadByte(c);
         std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
         unsigned key = n == 2 ? (c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
         long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);
@@ -223,6 +224,21 @@ std::FILE* OpenRegularFile(const char* fileName) {
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) close(fd);
     return file;
+}
+
+std::uint64_t UsableMemoryBytes() {
+    std::uint64_t bytes = UINT64_MAX;
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        bytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit {};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            static_cast<std::uint64_t>(limit.rlim_cur) < bytes)
+            bytes = static_cast<std::uint64_t>(limit.rlim_cur);
+    }
+    return bytes;
 }
 
 int RandomUpTo(int n) {

@@ -90,9 +90,12 @@ std::string problemLine(const char* message);
 // window backends' ReportProblem does.
 void writeProblemLine(const char* message);
 
-// A record of one drawing call with its arguments.
+// A record of one drawing call, image load or transparent-colour setting,
+// with its arguments.
 struct DrawCall {
-    enum Kind { Rectangle, Image, ImagePart, Text, BlendMode };
+    // Load: text the file name, flag the storage, image the handle given.
+    // TransparentColour: colour the colour set.
+    enum Kind { Rectangle, Image, ImagePart, Text, BlendMode, Load, TransparentColour };
     Kind kind = Rectangle;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // rectangle corners / destination;
                                           // an image part's width and height
@@ -103,7 +106,8 @@ struct DrawCall {
     int flag2 = 0;                         // mirror / blend parameter
     std::string text;                      // Shift-JIS bytes of a text call
 };
-// While set, every drawing operation appends its record here (nullptr: off).
+// While set, every drawing operation, image load and transparent-colour
+// setting appends its record here (nullptr: off).
 void setDrawTrace(std::vector<DrawCall>* calls);
 
 } // namespace core

@@ -368,9 +368,7 @@ ImageHandle failedLoad(const char* fileName) {
     return -1;
 }
 
-} // namespace
-
-ImageHandle LoadImageFile(const char* fileName, int /*storage*/) {
+ImageHandle loadImage(const char* fileName) {
     if (!fileName) return -1;
     failure.clear();
     std::vector<unsigned char> bytes;
@@ -384,8 +382,29 @@ ImageHandle LoadImageFile(const char* fileName, int /*storage*/) {
     return static_cast<ImageHandle>(images.size());
 }
 
+} // namespace
+
+ImageHandle LoadImageFile(const char* fileName, int storage) {
+    const ImageHandle handle = loadImage(fileName);
+    if (core::detail::tracing()) {
+        core::DrawCall call;
+        call.kind = core::DrawCall::Load;
+        call.text = fileName ? fileName : "";
+        call.flag = storage;
+        call.image = handle;
+        core::detail::record(call);
+    }
+    return handle;
+}
+
 int SetTransparentColour(int red, int green, int blue) {
     transparentColour = MakeColour(red, green, blue);
+    if (core::detail::tracing()) {
+        core::DrawCall call;
+        call.kind = core::DrawCall::TransparentColour;
+        call.colour = transparentColour;
+        core::detail::record(call);
+    }
     return 0;
 }
 

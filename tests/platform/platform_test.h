@@ -13,6 +13,7 @@
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qmtest {
 
@@ -66,20 +67,7 @@ inline void writeBytes(const std::string& path, const std::vector<unsigned char>
 }
 
 // A fresh folder under /tmp, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/quillmere-platform-XXXXXX";
-        if (mkdtemp(pattern)) path_ = pattern;
-    }
-    ~TempDir() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = ScratchFolder;
 
 inline int red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
 inline int green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }

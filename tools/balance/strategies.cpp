@@ -53,8 +53,7 @@ std::string strategyNames() {
 
 void clickLabel(int position) {
     if (position < 0 || static_cast<std::size_t>(position) >= practiceMenu.size()) return;
-    runState.practiceTarget = practiceMenu[static_cast<std::size_t>(position)].target;
-    rebuildPracticeMenu();
+    choosePracticeLabel(practiceMenu[static_cast<std::size_t>(position)]);
 }
 
 namespace {
