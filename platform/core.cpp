@@ -2,8 +2,6 @@
 // the configuration operations and Shift-JIS conversion.
 #include "platform/core.h"
 
-#include <iconv.h>
-
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -11,6 +9,7 @@
 #include <random>
 
 #include "platform/internal.h"
+#include "platform/system.h"
 #include "platform/platform.h"
 
 namespace core {
@@ -84,51 +83,28 @@ void record(const DrawCall& call) {
 
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
     std::string out;
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        // No converter: keep ASCII, escape the rest.
-        for (unsigned char c : text) {
-            if (c < 0x80 && !(escapeControls && (c < 0x20 || c == 0x7F))) {
-                out += static_cast<char>(c);
-            } else {
-                char esc[5];
-                std::snprintf(esc, sizeof esc, "\\x%02X", c);
-                out += esc;
-            }
-        }
-        return out;
-    }
+    auto escape = [&out](unsigned char c) {
+        char esc[5];
+        std::snprintf(esc, sizeof esc, "\\x%02X", c);
+        out += esc;
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (escapeControls && (c < 0x20 || c == 0x7F)) {
-            char esc[5];
-            std::snprintf(esc, sizeof esc, "\\x%02X", c);
-            out += esc;
+            escape(c);
             i += 1;
             continue;
         }
         bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
         std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
-        char in[2] = {text[i], n == 2 ? text[i + 1] : '\0'};
-        char buf[8];
-        char* inPtr = in;
-        std::size_t inLeft = n;
-        char* outPtr = buf;
-        std::size_t outLeft = sizeof buf;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-            inLeft == 0) {
-            out.append(buf, outPtr);
+        if (detail::appendShiftJisChar(text.data() + i, n, out)) {
             i += n;
         } else {
-            char esc[5];
-            std::snprintf(esc, sizeof esc, "\\x%02X", c);
-            out += esc;
+            escape(c);
             i += 1;
         }
     }
-    iconv_close(cd);
     return out;
 }
 

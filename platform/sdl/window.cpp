@@ -16,7 +16,7 @@
 
 #include "platform/core.h"
 #include "platform/platform.h"
-#include "platform/sdl/frame_pacer.h"
+#include "platform/frame_pacer.h"
 
 #ifdef QUILLMERE_FRAME_REPORT
 #include <cstdio>
@@ -40,7 +40,7 @@ struct WindowState {
     int pointerY = 0;
     bool leftPressed = false;              // a left press arrived since the last frame
 
-    sdl::FramePacer pacer;
+    pacing::FramePacer pacer;
 };
 
 WindowState state;
@@ -113,12 +113,12 @@ SDL_Surface* frameSurface() {
 }
 
 // Current drawing-area placement inside the window.
-sdl::Placement currentPlacement() {
+pacing::Placement currentPlacement() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(state.window, &width, &height);
     const core::Framebuffer& framebuffer = core::framebuffer();
-    return sdl::placeDrawingArea(framebuffer.width, framebuffer.height, width, height);
+    return pacing::placeDrawingArea(framebuffer.width, framebuffer.height, width, height);
 }
 
 // Copies the framebuffer to the window, scaled by a whole factor when the
@@ -129,7 +129,7 @@ void showFramebuffer() {
     SDL_Surface* target = SDL_GetWindowSurface(state.window);
     if (!source || !target) return;
 
-    const sdl::Placement placement = sdl::placeDrawingArea(source->w, source->h, target->w, target->h);
+    const pacing::Placement placement = pacing::placeDrawingArea(source->w, source->h, target->w, target->h);
     SDL_Rect destination{placement.left, placement.top, source->w * placement.scale, source->h * placement.scale};
     if (placement.scale == 1 && destination.w >= target->w && destination.h >= target->h) {
         SDL_BlitSurface(source, nullptr, target, &destination);
@@ -223,7 +223,7 @@ int InitPlatform() {
 #endif
 
     core::startCore();
-    state.pacer = sdl::FramePacer(settings.refreshRate);
+    state.pacer = pacing::FramePacer(settings.refreshRate);
 
     // A new window comes up active, as a freshly started program's window
     // does; without a window manager nobody else would give it focus.
@@ -311,7 +311,7 @@ int GetMousePosition(int* x, int* y) {
     int areaX = -1;
     int areaY = -1;
     if (state.window && state.pointerInside) {
-        sdl::windowToArea(currentPlacement(), state.pointerX, state.pointerY, &areaX, &areaY);
+        pacing::windowToArea(currentPlacement(), state.pointerX, state.pointerY, &areaX, &areaY);
     }
     if (x) *x = areaX;
     if (y) *y = areaY;
