@@ -1,8 +1,7 @@
 // The CSV reader: the byte grammar, the shape of the grid, load and release.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -157,7 +156,7 @@ TEST_F(CsvGrammar, SecondLoadIsRefusedAndChangesNothing) {
 TEST_F(CsvGrammar, DirectoryReadsAsEmpty) {
     // Opening succeeds and reading fails at once, as at the end of a file;
     // its reported size is no guide to memory.
-    ASSERT_EQ(mkdir("folder.csv", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("folder.csv"));
     CsvTable table;
     if (table.load("folder.csv")) {
         EXPECT_EQ(table.rowCount, 0u);

@@ -1,7 +1,5 @@
 // PNG and JPEG decoding, failed loads, the transparent colour, and drawing
 // images and parts of them.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -203,13 +201,10 @@ TEST_F(Images, BadFilesGiveMinusOne) {
     EXPECT_EQ(LoadImageFile(dir.file("").c_str(), 0), -1);   // a folder
     EXPECT_EQ(LoadImageFile(nullptr, 0), -1);
 
-    struct rusage before {};
-    getrusage(RUSAGE_SELF, &before);
+    const long before = qmtest::peakMemoryKb();
     for (const char* name : {"huge_side.png", "huge_area.png", "huge.jpg"})
         EXPECT_EQ(LoadImageFile(fixture(name).c_str(), 0), -1) << name;
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes of peak memory";
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 64 * 1024) << "kilobytes of peak memory";
 
     EXPECT_EQ(countNonZero(), 0);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), first + 1);
@@ -224,12 +219,9 @@ TEST_F(Images, KeptBadFilesAreRefused) {
         files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
-    struct rusage before {};
-    getrusage(RUSAGE_SELF, &before);
+    const long before = qmtest::peakMemoryKb();
     for (const std::string& file : files) EXPECT_EQ(LoadImageFile(file.c_str(), 0), -1) << file;
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes of peak memory";
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 64 * 1024) << "kilobytes of peak memory";
 }
 
 TEST_F(Images, TransparentColourAppliesToLaterLoads) {

@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "data/records.h"
+#include "tests/support/temp_folder.h"
 
 inline void writeFile(const std::string& name, const std::string& bytes) {
     std::FILE* file = std::fopen(name.c_str(), "wb");
@@ -36,18 +34,13 @@ inline std::string readFile(const std::string& name) {
 class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quillmere-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        folder_.enter("quillmere-test-");
+        dir_ = folder_.path();
         clearState();
     }
     void TearDown() override {
         clearState();
-        ASSERT_EQ(chdir(oldDir_), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        folder_.leave();
     }
     // What every test starts and ends with; fixtures that run more of the
     // game empty more.
@@ -57,6 +50,6 @@ protected:
         units.clear();
         sheets.clear();
     }
+    WorkingFolder folder_;
     std::string dir_;
-    char oldDir_[4096] = {};
 };

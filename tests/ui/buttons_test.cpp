@@ -2,12 +2,11 @@
 // the practice labels.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/buttons.h"
 #include "ui/practice_menu.h"
@@ -39,19 +38,13 @@ class Buttons : public uitest::UiTest {
 protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
-        char pattern[] = "/tmp/quillmere-buttons-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        folder_.enter("quillmere-buttons-");
         writePicture("on.png", MakeColour(255, 0, 0));
         writePicture("off.png", MakeColour(0, 0, 255));
         headless::clearTrace();
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(oldDir_), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        folder_.leave();
         uitest::UiTest::TearDown();
     }
     static void writePicture(const char* name, Colour colour) {
@@ -71,8 +64,7 @@ protected:
         ASSERT_EQ(practiceMenu[0].width, 135);
     }
     static std::vector<DrawCall> texts() { return callsOf(DrawCall::Text); }
-    std::string dir_;
-    char oldDir_[4096];
+    WorkingFolder folder_;
 };
 
 TEST_F(Buttons, LoadsBothTogglesAndTheStatusBar) {
