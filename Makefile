@@ -1,11 +1,23 @@
 # The two everyday commands:
 #   make run    build in Release and start the game with the shipped data
-#   make test   build and run every test (desktop tests under Xvfb)
+#   make test   build and run every test (desktop tests under Xvfb), the
+#               Windows build's under wine too (make test WINDOWS=0 skips
+#               those)
+# and the Windows zip:
+#   make windows   dist/quillmere-windows-x64.zip and dist/windows/quillmere/
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+WINDOWS ?= 1
+WINDOWS_BUILD ?= build-windows
 
-.PHONY: all deps test-deps configure build run test clean
+ifeq ($(WINDOWS),0)
+TEST_GROUPS := build test
+else
+TEST_GROUPS := build test windows
+endif
+
+.PHONY: all deps test-deps configure build run test clean windows windows-build
 
 all: build
 
@@ -13,7 +25,7 @@ deps:
 	@tools/install-deps.sh build
 
 test-deps:
-	@tools/install-deps.sh build test
+	@tools/install-deps.sh $(TEST_GROUPS)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -29,10 +41,32 @@ run: deps
 test: test-deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+ifneq ($(WINDOWS),0)
+	@$(MAKE) --no-print-directory windows-build
+endif
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifneq ($(WINDOWS),0)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+endif
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) dist
+
+# The Windows build: cross-compiled with mingw-w64 in its own folder; its
+# tests run under wine (the pixel comparison beside the Linux build's game).
+windows-build:
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows:
+	@tools/install-deps.sh windows
+	@$(MAKE) --no-print-directory windows-build
+	rm -rf dist/windows dist/quillmere-windows-x64.zip
+	mkdir -p dist/windows
+	cp -R $(WINDOWS_BUILD)/package/quillmere dist/windows/
+	cp $(WINDOWS_BUILD)/package/quillmere-windows-x64.zip dist/
+	@echo "dist/quillmere-windows-x64.zip and dist/windows/quillmere/"
 
 # Pictures and tables: redraw gamedata/*.png from the maps in art/ and
 # encode the tables from art/tables/ (make art).

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that a make target needs, when any is missing.
-# Usage: tools/install-deps.sh GROUP...   (groups: build, test, fuzz)
+# Usage: tools/install-deps.sh GROUP...   (groups: build, test, windows, fuzz)
 set -eu
 
 packages=""
@@ -8,6 +8,9 @@ for group in "$@"; do
     case "$group" in
         build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus libgtest-dev libbenchmark-dev" ;;
         test)  packages="$packages xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace dpkg-dev" ;;
+        # The Windows build (mingw-w64 with posix threads, GoogleTest's
+        # sources), its tests under wine, and the zip tool for unpacking it.
+        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip" ;;
         fuzz)  packages="$packages clang libclang-rt-14-dev" ;;
         *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
     esac
