@@ -24,9 +24,7 @@ int runGame() {
     SetDrawTarget(-2);
     SetTextSize(10);
     SetTextThickness(3);
-    loadButtonImages();
-    loadSpellTable();
-    loadUnitTable();
+    loadGameFiles();
     initRunState();
     rebuildPracticeMenu();
     spawnWalker();
@@ -48,6 +46,12 @@ int runGame() {
 
     EndPlatform();
     return 0;
+}
+
+void loadGameFiles() {
+    loadButtonImages();
+    loadSpellTable();
+    loadUnitTable();
 }
 
 void resetGameObjects() {

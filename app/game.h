@@ -6,6 +6,11 @@
 // -1 when the platform cannot start, 0 after a normal end.
 int runGame();
 
+// The files of start-up, in the game's order: the toggle and status-bar
+// pictures, spell.csv, then unit.csv with its sheets. The order matters once
+// the images' memory limit is reached: later pictures are refused.
+void loadGameFiles();
+
 // Returns every program-wide object of the game to its state before start-up
 // (empty tables, zero run state, pace 50, no walkers, empty log and menu,
 // toggles and status bar unset). For tests and tools that run the game more

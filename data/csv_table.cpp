@@ -5,7 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <string>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -36,6 +41,11 @@ constexpr std::uint64_t byteLimit = std::numeric_limits<std::uint32_t>::max() - 
 
 const char emptyText[] = "";
 
+// One line to the player about what is wrong with the file.
+void reportProblem(const char* fileName, const std::string& what) {
+    ReportProblem((std::string(fileName) + ": " + what).c_str());
+}
+
 } // namespace
 
 // The file is opened in binary mode and read as the C library's text mode
@@ -51,15 +61,24 @@ bool CsvTable::load(const char* fileName) {
     if (rowCount != 0 || columnCount != 0 || cellCapacity != 0 || !rowStart.empty() ||
         file != nullptr || fileName == nullptr)
         return false;
-    file = std::fopen(fileName, "rb");
-    if (file == nullptr)
+    // Regular files only: a FIFO or a terminal would hold start-up, and
+    // /dev/zero would never end.
+    file = OpenRegularFile(fileName);
+    if (file == nullptr) {
+        reportProblem(fileName, errno == EISDIR   ? std::string("is a folder, not a table")
+                                : errno == EINVAL ? std::string("is not a regular file (a device or a pipe)")
+                                                  : std::string("cannot be opened: ") + std::strerror(errno));
         return false;
+    }
 
     std::vector<unsigned char> chunk(chunkSize);
     bool inQuotes = false;
     bool atCellStart = true;
     bool pendingCr = false;        // a CR ended the previous chunk
     bool ended = false;            // 0x1A seen
+    bool textAfterMark = false;    // and bytes after it in its chunk
+    std::uint64_t markOffset = 0;  // where the 0x1A byte stands
+    std::uint64_t quoteOffset = 0; // where the quoted text open now began
     std::uint32_t lineCells = 1;   // cells of the current line so far
     std::uint64_t bytesRead = 0;   // bytes of the file taken so far
     std::uint64_t lineEnd = 0;     // bytes up to and including the last line break
@@ -78,8 +97,12 @@ bool CsvTable::load(const char* fileName) {
 
     while (!ended && bytesRead < byteLimit) {
         std::size_t length = std::fread(chunk.data(), 1, chunk.size(), file);
-        if (length == 0)
+        if (length == 0) {
+            if (std::ferror(file))
+                reportProblem(fileName, "cannot be read past byte offset " + std::to_string(bytesRead) +
+                                            ": " + std::strerror(errno));
             break;
+        }
         if (bytesRead + length > byteLimit)
             length = static_cast<std::size_t>(byteLimit - bytesRead);
         // Room for every byte of the chunk and a held-back CR.
@@ -125,10 +148,14 @@ bool CsvTable::load(const char* fileName) {
             }
             if (byte == endOfFileMark) {
                 ended = true;
+                markOffset = bytesRead + i;
+                textAfterMark = i + 1 < length;
                 break;
             }
             if (byte == quote) {
                 inQuotes = !inQuotes;
+                if (inQuotes)
+                    quoteOffset = bytesRead + i;
                 // Only the quote that opens a cell, the one that closes
                 // quoted text and the first of a doubled pair are dropped.
                 if (inQuotes && !atCellStart)
@@ -161,6 +188,13 @@ bool CsvTable::load(const char* fileName) {
     }
     if (pendingCr)
         cellText[used++] = '\r';  // the last byte of the file
+    // A 0x1A as the very last byte (as old editors write) loses nothing.
+    if (ended && (textAfterMark || std::fgetc(file) != EOF))
+        reportProblem(fileName, "a 0x1A byte at byte offset " + std::to_string(markOffset) +
+                                    " ends the table; nothing after it is read");
+    else if (inQuotes)
+        reportProblem(fileName, "the quote at byte offset " + std::to_string(quoteOffset) +
+                                    " is never closed; the rest of the file is read as one cell");
     // The text after the last line break is not part of the table, but its
     // cells count for the widest line and the longest cell.
     std::size_t lastCellLength = used - cellStart.back();

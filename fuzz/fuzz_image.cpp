@@ -121,6 +121,20 @@ void exercise(ImageHandle image) {
             DrawImagePart(INT_MIN, INT_MIN, r[0], r[1], r[2], r[3], image, 0, mirror);
             DrawImagePart(kWidth - 1, kHeight - 1, r[0], r[1], r[2], r[3], image, 0, mirror);
         }
+    // Destinations far off the screen with sizes that reach back onto it:
+    // sums of position, source and size pass INT_MAX or INT_MIN.
+    const int reaching[][6] = {{-(INT_MAX - 100), 0, 7, 0, INT_MAX - 5, 4},
+                               {-(INT_MAX - 100), 0, -(INT_MAX - 200), 0, INT_MAX, 4},
+                               {-(INT_MAX - 100), 0, INT_MAX - 1, 0, INT_MAX, 4},
+                               {-(INT_MAX - w), 0, w / 2, h / 2, INT_MAX, h},
+                               {0, -(INT_MAX - 100), 0, 7, 4, INT_MAX - 5},
+                               {0, -(INT_MAX - 100), 0, -(INT_MAX - 200), 4, INT_MAX},
+                               {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                               {INT_MIN + 1, 5, INT_MIN, 0, INT_MAX, 1}};
+    for (const auto& r : reaching)
+        for (int mirror = 0; mirror <= 1; ++mirror)
+            for (int transparent = 0; transparent <= 1; ++transparent)
+                DrawImagePart(r[0], r[1], r[2], r[3], r[4], r[5], image, transparent, mirror);
     checkColourBits();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/glyph_table.h"
 #include "platform/internal.h"
 #include "platform/system.h"
 #include "platform/platform.h"
@@ -41,7 +42,6 @@ void startCore() {
         auto now = std::chrono::high_resolution_clock::now().time_since_epoch();
         generator.seed(static_cast<std::uint64_t>(now.count()));
     }
-    detail::readyFonts();
 }
 
 void endCore() {
@@ -53,7 +53,6 @@ void resetAll() {
     endCore();
     theSettings = Settings{};
     detail::resetImageSettings();
-    detail::resetText();
     SetBlendMode(0, 0);
     fixedSeed.reset();
     randomScript.clear();
@@ -81,31 +80,69 @@ void record(const DrawCall& call) {
 
 } // namespace detail
 
+namespace {
+
+void appendEscape(std::string& out, unsigned char c) {
+    char esc[5];
+    std::snprintf(esc, sizeof esc, "\\x%02X", c);
+    out += esc;
+}
+
+void appendUtf8(std::string& out, std::uint32_t scalar) {
+    if (scalar < 0x80) {
+        out += static_cast<char>(scalar);
+    } else if (scalar < 0x800) {
+        out += static_cast<char>(0xC0 | scalar >> 6);
+        out += static_cast<char>(0x80 | (scalar & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | scalar >> 12);
+        out += static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (scalar & 0x3F));
+    }
+}
+
+} // namespace
+
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
     std::string out;
-    auto escape = [&out](unsigned char c) {
-        char esc[5];
-        std::snprintf(esc, sizeof esc, "\\x%02X", c);
-        out += esc;
-    };
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (escapeControls && (c < 0x20 || c == 0x7F)) {
-            escape(c);
+            appendEscape(out, c);
             i += 1;
             continue;
         }
         bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
         std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
-        if (detail::appendShiftJisChar(text.data() + i, n, out)) {
+        unsigned key = n == 2 ? (c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
+        long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);
+        if (entry >= 0) {
+            appendUtf8(out, glyphtable::unicodeScalars[entry]);
             i += n;
         } else {
-            escape(c);
+            appendEscape(out, c);
             i += 1;
         }
     }
     return out;
+}
+
+std::string problemLine(const char* message) {
+    std::string line = "quillmere: in ";
+    // The folder's name is the system's own, not the game's text.
+    const std::string here = detail::workingFolder();
+    line += !here.empty() ? here : "(a folder whose name cannot be read)";
+    line += ": ";
+    line += shiftJisToUtf8(message ? message : "", true);
+    return line;
+}
+
+void writeProblemLine(const char* message) {
+    std::string line = problemLine(message);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace core

@@ -37,9 +37,9 @@ struct Framebuffer {
 };
 Framebuffer& framebuffer();
 
-// Allocates the framebuffer at the configured size (cleared to black),
-// seeds the random source from the clock and readies the fonts. Called by
-// each backend's InitPlatform once its own start has succeeded.
+// Allocates the framebuffer at the configured size (cleared to black) and
+// seeds the random source from the clock. Called by each backend's
+// InitPlatform once its own start has succeeded.
 void startCore();
 // Frees every image and the framebuffer; back to the state before startCore.
 void endCore();
@@ -54,16 +54,24 @@ void seedRandom(std::uint64_t seed);
 // generator again (each clamped to 0..n of the call that takes it).
 void scriptRandom(const std::vector<int>& values);
 
-// Converts Shift-JIS text to UTF-8 (for window titles and tools). Bytes that
-// are not valid code page 932 come out as \xNN.
+// Converts Shift-JIS text to UTF-8 (for window titles and tools), character
+// by character through the compiled-in code page 932 table. Bytes that are
+// not valid code page 932 come out as \xNN.
 // With escapeControls, control bytes (0x00-0x1F, 0x7F) come out as \xNN too,
 // so the text cannot break a line- or tab-separated listing.
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls = false);
 
-// The font files: the full-width (JIS X 0208) and the half-width (JIS X 0201)
-// faces, PCF, gzipped or not. When a file is missing its characters still
-// advance their width and draw nothing. resetAll restores the defaults.
-void setFontFiles(const std::string& fullWidth, const std::string& halfWidth);
+// The size of a loaded image in pixels; false (sizes untouched) for a
+// handle that holds no image. For tools that check what was loaded.
+bool imageSize(ImageHandle image, int* width, int* height);
+
+// The line that ReportProblem writes for a message: "quillmere: in DIR: "
+// and the message in UTF-8, DIR being the working directory. Control bytes
+// are escaped as \xNN, so the line stays one line. No line break at the end.
+std::string problemLine(const char* message);
+// Writes problemLine(message) and a line break to standard error: what the
+// window backends' ReportProblem does.
+void writeProblemLine(const char* message);
 
 // A record of one drawing call with its arguments.
 struct DrawCall {

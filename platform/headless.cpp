@@ -24,7 +24,11 @@ struct State {
     std::function<void(int)> frameScript;
     bool tracing = false;
     std::vector<headless::DrawCall> calls;
+    std::vector<std::string> problems;
+    bool echoProblems = false;
 };
+
+constexpr std::size_t kMaxProblemsKept = 1000;
 
 State state;
 
@@ -34,7 +38,9 @@ namespace headless {
 
 void reset() {
     core::resetAll();
+    bool echo = state.echoProblems;
     state = State{};
+    state.echoProblems = echo;
 }
 
 void setFrameLimit(int frames) { state.frameLimit = frames; }
@@ -86,6 +92,9 @@ void enableTrace(bool on) {
 }
 
 void clearTrace() { state.calls.clear(); }
+
+const std::vector<std::string>& problems() { return state.problems; }
+void echoProblems(bool on) { state.echoProblems = on; }
 const std::vector<DrawCall>& trace() { return state.calls; }
 
 } // namespace headless
@@ -123,6 +132,13 @@ int PresentFrame() {
 int EndPlatform() {
     core::endCore();
     state.running = false;
+    return 0;
+}
+
+int ReportProblem(const char* message) {
+    if (!message) return 0;
+    if (state.problems.size() < kMaxProblemsKept) state.problems.emplace_back(message);
+    if (state.echoProblems) core::writeProblemLine(message);
     return 0;
 }
 

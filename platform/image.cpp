@@ -1,30 +1,30 @@
 // Image files (PNG or JPEG, told apart by their first bytes) and drawing
 // them into the framebuffer. The decoding itself is the system's
-// (image_decode.h); the limits, handles and drawing are the same everywhere.
+// (image_decode.h); reading, the limits, handles, the reports and drawing
+// are the same everywhere.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/core.h"
 #include "platform/image_decode.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
-#include "platform/system.h"
 
 namespace {
 
+using core::detail::kMaxImageSide;
+
 // Larger images are refused before any pixel memory is taken.
-constexpr std::uint32_t kMaxSide = 16384;
 constexpr std::uint64_t kMaxPixels = 16u << 20;       // 64 MB of pixels
 // All loaded images together: a table may name many sheets (or one sheet
 // under many names), each kept in memory.
 constexpr std::uint64_t kMaxTotalPixels = 64u << 20;  // 256 MB of pixels
 constexpr long kMaxFileBytes = 256L << 20;
-// Each scan of a progressive JPEG is a pass over the whole image: at the
-// largest size, every 30 kB of scans would keep the decoder busy for about
-// two seconds more. Encoders write about ten; one per coefficient is 64.
-constexpr int kMaxJpegScans = 100;
 
 // Pixels are 0xAARRGGBB; alpha 0 is transparent.
 using Image = core::detail::DecodedImage;
@@ -33,20 +33,33 @@ std::vector<Image> images;               // handle h is images[h - 1]
 std::uint64_t pixelsHeld = 0;            // of all images
 Colour transparentColour = 0;             // black until first set
 
+// Why the load in progress failed, for ReportProblem; and the failures
+// already reported (file name and reason), each told once.
+std::string failure;
+std::set<std::string> reported;
+
+bool fail(std::string reason) {
+    if (failure.empty()) failure = std::move(reason);
+    return false;
+}
+
 bool readFile(const char* name, std::vector<unsigned char>& bytes) {
-    std::FILE* f = core::detail::openForReading(name);
-    if (!f) return false;
+    std::FILE* f = OpenRegularFile(name);
+    if (!f)
+        return fail(errno == EISDIR   ? std::string("is a folder, not a picture")
+                    : errno == EINVAL ? std::string("is not a regular file (a device or a pipe)")
+                                      : std::string("cannot be opened: ") + std::strerror(errno));
     unsigned char chunk[65536];
     bool ok = true;
     for (;;) {
         std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
         bytes.insert(bytes.end(), chunk, chunk + n);
         if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) {
-            ok = false;
+            ok = fail("is larger than 256 MB");
             break;
         }
         if (n < sizeof chunk) {
-            ok = !std::ferror(f);
+            if (std::ferror(f)) ok = fail(std::string("cannot be read: ") + std::strerror(errno));
             break;
         }
     }
@@ -54,20 +67,30 @@ bool readFile(const char* name, std::vector<unsigned char>& bytes) {
     return ok;
 }
 
-// What the next image may be: its own limits within what is left of the
-// total.
-core::detail::ImageLimits currentLimits() {
-    core::detail::ImageLimits limits;
-    limits.maxSide = kMaxSide;
-    limits.maxPixels = std::min(kMaxPixels, kMaxTotalPixels - pixelsHeld);
-    limits.maxJpegScans = kMaxJpegScans;
-    return limits;
+} // namespace
+
+bool core::detail::imageFailure(std::string reason) { return fail(std::move(reason)); }
+
+bool core::detail::imageSizeAllowed(std::uint64_t width, std::uint64_t height) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width == 0 || height == 0) return fail("has no pixels (" + size + ")");
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxPixels)
+        return fail("is " + size + ", over the limit of 16384 pixels a side and 16777216 in all");
+    if (width * height > kMaxTotalPixels - pixelsHeld)
+        return fail("is " + size + ", more than the pictures loaded before it leave room for "
+                    "(67108864 pixels in all)");
+    return true;
 }
 
+namespace {
+
 bool decode(const std::vector<unsigned char>& bytes, Image& out) {
-    const core::detail::ImageKind kind = core::detail::imageKind(bytes);
-    if (kind == core::detail::ImageKind::Unknown) return false;
-    return core::detail::decodeImage(bytes, kind, currentLimits(), out);
+    static const unsigned char pngMagic[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngMagic, 8) == 0)
+        return core::detail::decodeImage(bytes, core::detail::ImageKind::Png, out);
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return core::detail::decodeImage(bytes, core::detail::ImageKind::Jpeg, out);
+    return fail(bytes.empty() ? "is empty, not a picture" : "is not a PNG or JPEG picture");
 }
 
 const Image* findImage(ImageHandle handle) {
@@ -110,13 +133,13 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
         if (opaqueCopy && !mirror) {
             // The common opaque copy (the status bar): a straight row copy
             // without the alpha byte.
-            const std::uint32_t* from = srcRow + srcX + i0;
-            std::uint32_t* to = dstRow + x + i0;
+            const std::uint32_t* from = srcRow + (srcX + i0);
+            std::uint32_t* to = dstRow + (x + i0);
             for (I64 i = 0; i < i1 - i0; ++i) to[i] = from[i] & 0xFFFFFF;
             continue;
         }
         for (I64 i = i0; i < i1; ++i) {
-            I64 sx = mirror ? srcX + width - 1 - i : srcX + i;
+            I64 sx = mirror ? I64{srcX} + width - 1 - i : I64{srcX} + i;
             std::uint32_t p = srcRow[sx];
             std::uint32_t& d = dstRow[x + i];
             int a = opacity;
@@ -134,29 +157,35 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
 
 namespace core::detail {
 
-ImageKind imageKind(const std::vector<unsigned char>& bytes) {
-    static const unsigned char pngMagic[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngMagic, 8) == 0) return ImageKind::Png;
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return ImageKind::Jpeg;
-    return ImageKind::Unknown;
-}
-
 void freeImages() {
     images.clear();
     pixelsHeld = 0;
+    reported.clear();
 }
 
 void resetImageSettings() { transparentColour = 0; }
 
 } // namespace core::detail
 
+namespace {
+
+ImageHandle failedLoad(const char* fileName) {
+    std::string message = std::string(*fileName ? fileName : "(a picture with no file name)") + ": " +
+                          (failure.empty() ? "cannot be loaded" : failure);
+    failure.clear();
+    if (reported.insert(message).second) ReportProblem(message.c_str());
+    return -1;
+}
+
+} // namespace
+
 ImageHandle LoadImageFile(const char* fileName, int /*storage*/) {
     if (!fileName) return -1;
+    failure.clear();
     std::vector<unsigned char> bytes;
-    if (!readFile(fileName, bytes)) return -1;
+    if (!readFile(fileName, bytes)) return failedLoad(fileName);
     Image image;
-    if (!decode(bytes, image)) return -1;
+    if (!decode(bytes, image)) return failedLoad(fileName);
     for (std::uint32_t& p : image.pixels)
         if ((p & 0xFFFFFF) == transparentColour) p &= 0xFFFFFF;
     pixelsHeld += image.pixels.size();
@@ -205,4 +234,12 @@ int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
     if (!img) return 0;
     blit(x, y, srcX, srcY, width, height, *img, transparent != 0, mirror != 0);
     return 0;
+}
+
+bool core::imageSize(ImageHandle handle, int* width, int* height) {
+    const Image* image = findImage(handle);
+    if (!image) return false;
+    if (width) *width = image->width;
+    if (height) *height = image->height;
+    return true;
 }

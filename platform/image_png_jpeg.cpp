@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -29,12 +30,15 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
     src->pos += length;
 }
 
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngError(png_structp png, png_const_charp message) {
+    imageFailure(std::string("is not a whole PNG picture (") + (message ? message : "damaged") + ")");
+    png_longjmp(png, 1);
+}
 void pngWarning(png_structp, png_const_charp) {}
 
 // Decodes into out (whose storage belongs to the caller, so that an error's
 // longjmp leaves nothing behind but what png_destroy_read_struct frees).
-bool decodePng(const std::vector<unsigned char>& bytes, const ImageLimits& limits, DecodedImage& out,
+bool decodePng(const std::vector<unsigned char>& bytes, DecodedImage& out,
                std::vector<unsigned char>& rgba, std::vector<png_bytep>& rows) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
@@ -50,7 +54,7 @@ bool decodePng(const std::vector<unsigned char>& bytes, const ImageLimits& limit
         return false;
     }
     png_set_read_fn(png, &src, pngRead);
-    png_set_user_limits(png, limits.maxSide, limits.maxSide);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(png, 8u << 20);
     // Only the chunks that make the pixels are read; the rest (text, Exif,
     // colour profiles...) are skipped unread. libpng takes memory for some
@@ -59,7 +63,7 @@ bool decodePng(const std::vector<unsigned char>& bytes, const ImageLimits& limit
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
-    if (!limits.allows(width, height)) png_error(png, "too large");
+    if (!imageSizeAllowed(width, height)) png_error(png, "too large");
 
     // Everything becomes 8-bit RGBA.
     png_set_expand(png);
@@ -99,6 +103,9 @@ struct JpegError {
 };
 
 void jpegErrorExit(j_common_ptr cinfo) {
+    char message[JMSG_LENGTH_MAX] = "damaged";
+    if (cinfo->err->msg_code != 0) cinfo->err->format_message(cinfo, message);
+    imageFailure(std::string("is not a whole JPEG picture (") + message + ")");
     std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
@@ -118,18 +125,14 @@ void jpegMessage(j_common_ptr cinfo, int level) {
 
 // Called before each piece of input is consumed: a file of too many scans
 // is refused as corrupt.
-struct JpegProgress {
-    jpeg_progress_mgr mgr;
-    int maxScans;
-};
-
 void jpegProgress(j_common_ptr cinfo) {
-    const int maxScans = reinterpret_cast<JpegProgress*>(cinfo->progress)->maxScans;
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > maxScans)
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+        imageFailure("is a JPEG picture of more than 100 scans");
         jpegErrorExit(cinfo);
+    }
 }
 
-bool decodeJpeg(const std::vector<unsigned char>& bytes, const ImageLimits& limits, DecodedImage& out,
+bool decodeJpeg(const std::vector<unsigned char>& bytes, DecodedImage& out,
                 std::vector<unsigned char>& row) {
     jpeg_decompress_struct cinfo;
     JpegError err;
@@ -142,15 +145,14 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, const ImageLimits& limi
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    JpegProgress progress{};
-    progress.mgr.progress_monitor = jpegProgress;
-    progress.maxScans = limits.maxJpegScans;
-    cinfo.progress = &progress.mgr;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        !limits.allows(cinfo.image_width, cinfo.image_height)) {
+        !imageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return imageFailure("is not a whole JPEG picture (no header)");
     }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -160,7 +162,7 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, const ImageLimits& limi
     int comps = cinfo.output_components;
     if (comps != (cmyk ? 4 : 3)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return imageFailure("is a JPEG picture of an unusual colour layout");
     }
     out.width = width;
     out.height = height;
@@ -191,20 +193,19 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, const ImageLimits& limi
     bool complete = cinfo.output_scanline == cinfo.output_height;
     if (complete) jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return complete && !err.damaged;
+    if (!complete || err.damaged) return imageFailure("is not a whole JPEG picture (truncated or damaged)");
+    return true;
 }
 
 } // namespace
 
-bool decodeImage(const std::vector<unsigned char>& bytes, ImageKind kind, const ImageLimits& limits,
-                 DecodedImage& out) {
+bool decodeImage(const std::vector<unsigned char>& bytes, ImageKind kind, DecodedImage& out) {
     std::vector<unsigned char> work;
     if (kind == ImageKind::Png) {
         std::vector<png_bytep> rows;
-        return decodePng(bytes, limits, out, work, rows);
+        return decodePng(bytes, out, work, rows);
     }
-    if (kind == ImageKind::Jpeg) return decodeJpeg(bytes, limits, out, work);
-    return false;
+    return decodeJpeg(bytes, out, work);
 }
 
 } // namespace core::detail

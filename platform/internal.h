@@ -18,10 +18,6 @@ void record(const DrawCall& call);
 // Images: forget them all (endCore) and the load settings (resetAll).
 void freeImages();
 void resetImageSettings();
-// Text: opens the font files if not yet open (startCore); the default font
-// files again (resetAll).
-void readyFonts();
-void resetText();
 
 // One channel-wise mix of src over dst at opacity alpha (0..255).
 inline std::uint32_t mix(std::uint32_t dst, std::uint32_t src, int alpha) {

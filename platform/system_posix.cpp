@@ -1,32 +1,44 @@
 // The system services of the shared platform code on Linux: files by their
-// byte names, and iconv's CP932 converter.
-#include <iconv.h>
+// byte names, regular files only, and the working directory's name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/platform.h"
 #include "platform/system.h"
+
+std::FILE* OpenRegularFile(const char* fileName) {
+    if (fileName == nullptr) return nullptr;
+    // Not blocking: opening a FIFO would otherwise wait for a writer.
+    int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int why = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = why;
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) close(fd);
+    return file;
+}
 
 namespace core::detail {
 
-std::FILE* openForReading(const char* name) { return std::fopen(name, "rb"); }
-
-bool appendShiftJisChar(const char* in, std::size_t n, std::string& utf8) {
-    static iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        // No converter: only ASCII is known.
-        if (n != 1 || static_cast<unsigned char>(in[0]) >= 0x80) return false;
-        utf8 += in[0];
-        return true;
+std::string workingFolder() {
+    std::vector<char> here(4096);
+    for (;;) {
+        if (getcwd(here.data(), here.size()) != nullptr) return here.data();
+        if (errno != ERANGE || here.size() >= (1u << 20)) return std::string();
+        here.resize(here.size() * 2);
     }
-    char from[2] = {in[0], n == 2 ? in[1] : '\0'};
-    char buf[8];
-    char* inPtr = from;
-    std::size_t inLeft = n;
-    char* outPtr = buf;
-    std::size_t outLeft = sizeof buf;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-        return false;
-    utf8.append(buf, outPtr);
-    return true;
 }
 
 } // namespace core::detail

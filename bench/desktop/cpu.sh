@@ -1,111 +1,172 @@
 #!/bin/bash
-# Measures, under a private Xvfb, the CPU cost of the game's window beside a
-# minimal SDL2 program that shows a cleared buffer the same way, the cost
-# while the window has no focus, the frame rate and the time from start to
-# the first presented frame. Prints figures; passes or fails nothing.
+# Measures the CPU cost of the game's window under Xvfb beside the bare SDL2
+# loop (bench/desktop/minimal_sdl.cpp), at both paces; then the cost while
+# the window has no focus, the frame rate and the time from start to the
+# first presented frame. Prints figures; passes or fails nothing.
 #
-# Usage: cpu.sh QUILLMERE QUILLMERE_FRAME_REPORT MINIMAL_SDL GAMEDATA [SECONDS]
+# Every program runs in its own private Xvfb, so the X server's work for
+# each one is its own server's CPU time. The programs are measured in turn,
+# one running at a time, round after round, so that load from elsewhere on
+# the machine spreads over all of them; the figures are medians with their
+# range. CPU time is the scheduler's nanosecond accounting
+# (/proc/PID/task/*/schedstat).
+#
+# Usage: cpu.sh QUILLMERE QUILLMERE_FRAME_REPORT MINIMAL_SDL GAMEDATA [SECONDS [WINDOWS]]
 set -u
 
 GAME=$(realpath "$1")
 REPORT=$(realpath "$2")
 MINIMAL=$(realpath "$3")
 DATA=$(realpath "$4")
-SECONDS_MEASURED=${5:-5}
+SECONDS_MEASURED=${5:-8}
+WINDOWS=${6:-5}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-bench.XXXXXX")
-XVFB_PID=""
-PID=""
+
+# The programs measured side by side: name, then the command.
+NAMES=(bare-full bare-band bare-none game-normal game-fast)
+declare -A COMMAND=(
+    [bare-full]="$MINIMAL full"
+    [bare-band]="$MINIMAL band"
+    [bare-none]="$MINIMAL none"
+    [game-normal]="$GAME"
+    [game-fast]="$GAME"
+)
+declare -A WINDOW_NAME=([bare-full]=minimal [bare-band]=minimal [bare-none]=minimal
+    [game-normal]=Quillmere [game-fast]=Quillmere)
+declare -A XPID PID DISPLAY_OF WID
 
 cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    local pid
+    for pid in "${PID[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${XPID[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$WORK/display")"
-
 now_ns() { date +%s%N; }
 
-# CPU time of a process, all its threads, in nanoseconds (scheduler
-# accounting, finer than the clock ticks of /proc/PID/stat).
+# CPU time of a process, all its threads, in nanoseconds.
 cpu_ns() {
     cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%d\n", sum}'
 }
-# The same from /proc/PID/stat: utime + stime in clock ticks.
-cpu_ticks() {
-    sed 's/^.*) //' /proc/"$1"/stat | awk '{print $12 + $13}'
+
+# Starts a private Xvfb for $1; sets XPID[$1] and DISPLAY_OF[$1].
+start_server() {
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3>"$WORK/$1.display" >/dev/null 2>&1 &
+    XPID[$1]=$!
+    for _ in $(seq 100); do [ -s "$WORK/$1.display" ] && break; sleep 0.05; done
+    DISPLAY_OF[$1]=":$(cat "$WORK/$1.display")"
 }
 
-wait_window() {
+# Starts the program $1 in the data folder on its server and waits for its
+# window; sets PID[$1] and WID[$1].
+launch() {
+    local wid=""
+    # shellcheck disable=SC2086
+    (cd "$DATA" && DISPLAY=${DISPLAY_OF[$1]} exec ${COMMAND[$1]}) >/dev/null 2>"$WORK/$1.stderr" &
+    PID[$1]=$!
     for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep . && return 0
+        wid=$(DISPLAY=${DISPLAY_OF[$1]} xdotool search --onlyvisible --name "^${WINDOW_NAME[$1]}\$" 2>/dev/null | head -n 1)
+        [ -n "$wid" ] && break
         sleep 0.05
     done
-    echo "no window named $1" >&2
-    exit 1
+    [ -n "$wid" ] || { echo "no window for $1" >&2; exit 1; }
+    WID[$1]=$wid
+    DISPLAY=${DISPLAY_OF[$1]} xdotool windowfocus "$wid"
+    # The pointer rests outside the window, over no control.
+    DISPLAY=${DISPLAY_OF[$1]} xdotool mousemove 790 590
 }
 
-# Starts "$@" in the data folder and waits for its window named $1.
-launch() {
-    local name=$1
-    shift
-    (cd "$DATA" && exec "$@") >/dev/null 2>"$WORK/stderr" &
-    PID=$!
-    WID=$(wait_window "$name")
+toggle_shot() {
+    DISPLAY=${DISPLAY_OF[$1]} import -window "${WID[$1]}" -crop 16x16+360+250 +repage "$WORK/$2.png"
 }
 
-stop() {
-    kill -TERM "$PID"
-    wait "$PID"
-    PID=""
+for name in "${NAMES[@]}"; do
+    start_server "$name"
+    launch "$name"
+done
+
+# The fast pace, as a user sets it: one click on the speed toggle.
+toggle_shot game-fast before
+DISPLAY=${DISPLAY_OF[game-fast]} xdotool mousemove --window "${WID[game-fast]}" 368 258 click 1 sleep 0.2 mousemove 790 590
+sleep 0.3
+toggle_shot game-fast after
+if [ "$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1)" = 0 ]; then
+    echo "warning: the speed toggle did not change; game-fast may run at the normal pace" >&2
+fi
+sleep 1.5
+
+# Interleaved windows: one program runs at a time, the others are stopped
+# (SIGSTOP), in an order that rotates from window to window. Each line of
+# $WORK/samples is "name own x": own and X server CPU seconds per
+# wall-clock second.
+for name in "${NAMES[@]}"; do kill -STOP "${PID[$name]}"; done
+: >"$WORK/samples"
+echo "CPU seconds per wall-clock second, $WINDOWS windows of $SECONDS_MEASURED s per program, 60 Hz, interleaved"
+count=${#NAMES[@]}
+for window in $(seq "$WINDOWS"); do
+    line="  round $window:"
+    for i in $(seq 0 $((count - 1))); do
+        name=${NAMES[$(((i + window - 1) % count))]}
+        kill -CONT "${PID[$name]}"
+        sleep 0.5
+        c0=$(cpu_ns "${PID[$name]}"); x0=$(cpu_ns "${XPID[$name]}"); w0=$(now_ns)
+        sleep "$SECONDS_MEASURED"
+        c1=$(cpu_ns "${PID[$name]}"); x1=$(cpu_ns "${XPID[$name]}"); w1=$(now_ns)
+        kill -STOP "${PID[$name]}"
+        sample=$(awk -v c=$((c1 - c0)) -v x=$((x1 - x0)) -v w=$((w1 - w0)) 'BEGIN {printf "%.4f %.4f", c / w, x / w}')
+        echo "$name $sample" >>"$WORK/samples"
+        line="$line $name ${sample/ /+}"
+    done
+    echo "$line"
+done
+for name in "${NAMES[@]}"; do kill -CONT "${PID[$name]}"; done
+
+# Median and range of one column (2 own, 3 X, 4 total) of one program.
+stat_of() {
+    awk -v n="$1" -v col="$2" '$1 == n { v[++k] = (col == 4 ? $2 + $3 : $col) }
+        END {
+            for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+            med = (k % 2) ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2
+            printf "%.4f [%.4f-%.4f]", med, v[1], v[k]
+        }' "$WORK/samples"
 }
+median_of() { stat_of "$1" "$2" | cut -d' ' -f1; }
 
-# CPU seconds per wall-clock second of $PID (and of the X server) over the
-# measured interval. Sets RATE, RATE_TICKS and XRATE.
-measure() {
-    local wall0 cpu0 ticks0 x0 wall1 cpu1 ticks1 x1 hz
-    hz=$(getconf CLK_TCK)
-    wall0=$(now_ns); cpu0=$(cpu_ns "$PID"); ticks0=$(cpu_ticks "$PID"); x0=$(cpu_ns "$XVFB_PID")
-    sleep "$SECONDS_MEASURED"
-    wall1=$(now_ns); cpu1=$(cpu_ns "$PID"); ticks1=$(cpu_ticks "$PID"); x1=$(cpu_ns "$XVFB_PID")
-    RATE=$(awk -v c=$((cpu1 - cpu0)) -v w=$((wall1 - wall0)) 'BEGIN {printf "%.4f", c / w}')
-    RATE_TICKS=$(awk -v c=$((ticks1 - ticks0)) -v hz="$hz" -v w=$((wall1 - wall0)) 'BEGIN {printf "%.4f", c / hz / (w / 1e9)}')
-    XRATE=$(awk -v c=$((x1 - x0)) -v w=$((wall1 - wall0)) 'BEGIN {printf "%.4f", c / w}')
-}
-
-echo "CPU seconds per wall-clock second, ${SECONDS_MEASURED} s each, 60 Hz, Xvfb $DISPLAY"
-
-launch minimal "$MINIMAL"
-sleep 1
-measure
-minimal=$RATE
-printf "  minimal SDL2 program     %s  (/proc/PID/stat ticks: %s; Xvfb meanwhile %s)\n" "$RATE" "$RATE_TICKS" "$XRATE"
-stop
-
-launch Quillmere "$GAME"
-xdotool windowfocus "$WID"
-sleep 1
-measure
-game=$RATE
-printf "  quillmere, focused       %s  (/proc/PID/stat ticks: %s; Xvfb meanwhile %s)\n" "$RATE" "$RATE_TICKS" "$XRATE"
-awk -v g="$game" -v m="$minimal" 'BEGIN {printf "  ratio game / minimal     %.2f\n", g / m}'
+echo "Medians [lowest-highest] over the windows:"
+printf "  %-12s %-24s %-24s %s\n" program "own" "X server" "total"
+for name in "${NAMES[@]}"; do
+    printf "  %-12s %-24s %-24s %s\n" "$name" "$(stat_of "$name" 2)" "$(stat_of "$name" 3)" "$(stat_of "$name" 4)"
+done
+echo "Game beside the bare full-present loop (ratio of medians; goal: own <= 1.5, total <= 1.0):"
+for name in game-normal game-fast; do
+    awk -v n="$name" -v go="$(median_of "$name" 2)" -v gt="$(median_of "$name" 4)" \
+        -v bo="$(median_of bare-full 2)" -v bt="$(median_of bare-full 4)" \
+        'BEGIN {printf "  %-12s own %.2f  total %.2f\n", n, go / bo, gt / bt}'
+done
+for name in "${NAMES[@]}"; do [ "$name" = game-normal ] || kill "${PID[$name]}" 2>/dev/null; done
 
 # Without a window manager, focusing the root window takes the focus away.
+export DISPLAY=${DISPLAY_OF[game-normal]}
 xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ {print $4}')"
 sleep 0.5
-measure
-printf "  quillmere, unfocused     %s  (/proc/PID/stat ticks: %s; Xvfb meanwhile %s)\n" "$RATE" "$RATE_TICKS" "$XRATE"
-stop
+c0=$(cpu_ns "${PID[game-normal]}"); x0=$(cpu_ns "${XPID[game-normal]}"); w0=$(now_ns)
+sleep "$SECONDS_MEASURED"
+c1=$(cpu_ns "${PID[game-normal]}"); x1=$(cpu_ns "${XPID[game-normal]}"); w1=$(now_ns)
+awk -v c=$((c1 - c0)) -v x=$((x1 - x0)) -v w=$((w1 - w0)) \
+    'BEGIN {printf "Unfocused game window: own %.4f, X server %.4f\n", c / w, x / w}'
+kill "${PID[game-normal]}"
+wait "${PID[game-normal]}" 2>/dev/null
 
 echo "Frame rate (frame-report build, ${SECONDS_MEASURED} s)"
-launch Quillmere "$REPORT"
-xdotool windowfocus "$WID"
+(cd "$DATA" && exec "$REPORT") >/dev/null 2>"$WORK/stderr" &
+report_pid=$!
+sleep 1
+xdotool search --onlyvisible --name '^Quillmere$' | head -n 1 | xargs -r xdotool windowfocus
 sleep "$SECONDS_MEASURED"
-stop
+kill "$report_pid"
+wait "$report_pid"
 echo "  $(grep '^frames' "$WORK/stderr")"
 
 ms_since() {
@@ -126,9 +187,10 @@ for _ in 1 2 3 4 5; do
     for program in "$REPORT" "$MINIMAL"; do
         start=$(now_ns)
         (cd "$DATA" && exec "$program") >/dev/null 2>"$WORK/stderr" &
-        PID=$!
+        pid=$!
         for _ in $(seq 400); do grep -q '^first-frame-realtime' "$WORK/stderr" && break; sleep 0.01; done
-        stop
+        kill -TERM "$pid"
+        wait "$pid"
         if [ "$program" = "$REPORT" ]; then
             open_times="$open_times $(ms_since window-open-realtime "$start")"
             ready_times="$ready_times $(ms_since window-ready-realtime "$start")"

@@ -1,16 +1,22 @@
 // The yardstick for the game's CPU cost in a window: the least a program can
 // do to show a 400 x 300 picture at 60 frames a second the way the game's
 // window backend does it. Each frame it clears a 32-bit buffer, copies it
-// into the window surface (framebuffer acceleration off, no blending) and
-// sleeps to the next absolute 1/60 s deadline. It ends when its window is
-// closed or it receives SIGTERM. It prints the wall-clock time of its first
-// frame on stderr.
+// into the window surface (framebuffer acceleration off, no renderer, no
+// blending), presents it and sleeps to the next absolute 1/60 s deadline.
+// It ends when its window is closed or it receives SIGTERM. It prints the
+// wall-clock time of its first frame on stderr.
+//
+//   minimal_sdl [full|band|none]
+//     full  (the default) presents the whole surface every frame
+//     band  presents one 400 x 20 band of it (SDL_UpdateWindowSurfaceRects)
+//     none  presents nothing after the first frame
 #include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -30,11 +36,17 @@ void sleepUntil(std::int64_t deadline) {
     }
 }
 
+enum class Present { Full, Band, None };
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     constexpr int width = 400;
     constexpr int height = 300;
+    Present present = Present::Full;
+    if (argc > 1 && std::strcmp(argv[1], "band") == 0) present = Present::Band;
+    if (argc > 1 && std::strcmp(argv[1], "none") == 0) present = Present::None;
+
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
@@ -57,7 +69,12 @@ int main() {
         SDL_Surface* target = SDL_GetWindowSurface(window);
         if (target) {
             SDL_BlitSurface(frame, nullptr, target, nullptr);
-            SDL_UpdateWindowSurface(window);
+            if (present == Present::Full || frames == 0) {
+                SDL_UpdateWindowSurface(window);
+            } else if (present == Present::Band) {
+                const SDL_Rect band{0, 140, width, 20};
+                SDL_UpdateWindowSurfaceRects(window, &band, 1);
+            }
         }
         if (frames == 0) {
             // For the start-up figure of bench/desktop/cpu.sh.

@@ -2,9 +2,12 @@
 // the presentation of the framebuffer with its 60 Hz pacing.
 //
 // The framebuffer is copied into the window's own surface, not through an
-// SDL renderer: with framebuffer acceleration off, SDL keeps that surface in
-// shared memory with the X server, which costs a tenth of the CPU of the
-// renderer on a software GL driver and starts faster. The loop paces itself
+// SDL renderer, and only where a frame differs from the one shown before
+// (platform/shown_frame.h); a frame that changes nothing sends nothing to
+// the X server. Whenever the window system may have lost the picture the
+// whole window is painted again. With framebuffer acceleration off, SDL
+// keeps that surface in shared memory with the X server, which costs a tenth
+// of the CPU of the renderer on a software GL driver and starts faster. The loop paces itself
 // to absolute deadlines of the monotonic clock instead of relying on vsync,
 // so it runs at the asked rate on any display, including virtual ones that
 // report no refresh rate at all.
@@ -13,13 +16,20 @@
 #include <cerrno>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/core.h"
 #include "platform/platform.h"
 #include "platform/frame_pacer.h"
+#include "platform/shown_frame.h"
 
 #ifdef QUILLMERE_FRAME_REPORT
 #include <cstdio>
+#endif
+#ifdef QUILLMERE_FRAME_CHECK
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace {
@@ -39,6 +49,15 @@ struct WindowState {
     int pointerX = 0;                      // window pixels
     int pointerY = 0;
     bool leftPressed = false;              // a left press arrived since the last frame
+
+    // What the window shows: the picture last put there, the window surface
+    // it was put into, and whether the window system has lost it since.
+    core::ShownFrame shown;
+    SDL_Surface* shownSurface = nullptr;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    bool repaint = true;
+    std::vector<SDL_Rect> updates;         // the window rectangles of one frame's changes
 
     pacing::FramePacer pacer;
 };
@@ -62,6 +81,61 @@ void printWallClock(const char* label) {
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
     std::fprintf(stderr, "%s %lld.%09ld\n", label, static_cast<long long>(wall.tv_sec), wall.tv_nsec);
+}
+#endif
+
+#ifdef QUILLMERE_FRAME_CHECK
+// Built into the desktop tests' variant only: on SIGUSR1, the frame that
+// PresentFrame has just shown is written as a binary PPM to the file that
+// QUILLMERE_FRAME_FILE names, and the loop then stands still, drawing and
+// showing nothing, until SIGUSR2. Meanwhile the test compares the window's
+// pixels with the frame.
+volatile std::sig_atomic_t frameAsked = 0;
+volatile std::sig_atomic_t resumeAsked = 0;
+
+void onFrameCheckSignal(int signal) {
+    if (signal == SIGUSR1) frameAsked = 1;
+    if (signal == SIGUSR2) resumeAsked = 1;
+}
+
+void installFrameCheck() {
+    struct sigaction action {};
+    action.sa_handler = onFrameCheckSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &action, nullptr);
+    sigaction(SIGUSR2, &action, nullptr);
+}
+
+bool writeFrame(const std::string& path) {
+    const core::Framebuffer& frame = core::framebuffer();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
+    std::vector<unsigned char> row(static_cast<std::size_t>(frame.width) * 3);
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint32_t pixel = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+            row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(pixel >> 16);
+            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(pixel >> 8);
+            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(pixel);
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    return std::fclose(file) == 0;
+}
+
+void serveFrameCheck() {
+    if (!frameAsked) return;
+    frameAsked = 0;
+    resumeAsked = 0;
+    const char* path = std::getenv("QUILLMERE_FRAME_FILE");
+    if (!path) return;
+    // Whole or not at all: the test waits for the file's name to appear.
+    const std::string partial = std::string(path) + ".part";
+    if (!writeFrame(partial) || std::rename(partial.c_str(), path) != 0) return;
+    timespec pause{0, 5000000};
+    while (!resumeAsked) nanosleep(&pause, nullptr);
 }
 #endif
 
@@ -121,20 +195,13 @@ pacing::Placement currentPlacement() {
     return pacing::placeDrawingArea(framebuffer.width, framebuffer.height, width, height);
 }
 
-// Copies the framebuffer to the window, scaled by a whole factor when the
-// window is larger than the drawing area.
-void showFramebuffer() {
-    if (!state.window) return;
-    SDL_Surface* source = frameSurface();
-    SDL_Surface* target = SDL_GetWindowSurface(state.window);
-    if (!source || !target) return;
-
-    const pacing::Placement placement = pacing::placeDrawingArea(source->w, source->h, target->w, target->h);
+// The whole window: bars around the picture, then the picture itself,
+// scaled by a whole factor when the window is larger than the drawing area.
+void showWhole(SDL_Surface* source, SDL_Surface* target, const pacing::Placement& placement) {
     SDL_Rect destination{placement.left, placement.top, source->w * placement.scale, source->h * placement.scale};
     if (placement.scale == 1 && destination.w >= target->w && destination.h >= target->h) {
         SDL_BlitSurface(source, nullptr, target, &destination);
     } else {
-        // Bars around the picture, then the picture itself.
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         if (placement.scale == 1) {
             SDL_BlitSurface(source, nullptr, target, &destination);
@@ -145,14 +212,72 @@ void showFramebuffer() {
     SDL_UpdateWindowSurface(state.window);
 }
 
+// Only the parts of the picture that differ from the one last shown; nothing
+// at all when the frame is the same.
+void showChanges(SDL_Surface* source, SDL_Surface* target, const pacing::Placement& placement) {
+    const std::vector<core::Rect>& changed = state.shown.update(core::framebuffer());
+    if (changed.empty()) return;
+    state.updates.clear();
+    for (const core::Rect& rect : changed) {
+        SDL_Rect part{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+        SDL_Rect destination{placement.left + part.x * placement.scale, placement.top + part.y * placement.scale,
+                             part.w * placement.scale, part.h * placement.scale};
+        // Both blits leave in destination the part of the window they drew.
+        if (placement.scale == 1) {
+            SDL_BlitSurface(source, &part, target, &destination);
+        } else {
+            SDL_BlitScaled(source, &part, target, &destination);
+        }
+        if (destination.w > 0 && destination.h > 0) state.updates.push_back(destination);
+    }
+    if (!state.updates.empty())
+        SDL_UpdateWindowSurfaceRects(state.window, state.updates.data(), static_cast<int>(state.updates.size()));
+}
+
+// Puts the framebuffer on the screen: the whole window when the window
+// system has lost what was shown (first exposure, uncovered, restored,
+// resized), otherwise what changed since the last frame.
+void showFramebuffer() {
+    if (!state.window) return;
+    SDL_Surface* source = frameSurface();
+    SDL_Surface* target = SDL_GetWindowSurface(state.window);
+    if (!source || !target) return;
+    // A new window surface (SDL makes one after a resize) holds nothing yet.
+    if (target != state.shownSurface || target->w != state.shownWidth || target->h != state.shownHeight) {
+        state.repaint = true;
+    }
+
+    const pacing::Placement placement = pacing::placeDrawingArea(source->w, source->h, target->w, target->h);
+    if (state.repaint) {
+        state.shown.invalidate();
+        state.shown.update(core::framebuffer());
+        showWhole(source, target, placement);
+        state.repaint = false;
+        state.shownSurface = target;
+        state.shownWidth = target->w;
+        state.shownHeight = target->h;
+    } else {
+        showChanges(source, target, placement);
+    }
+}
+
 void handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
+    // The window system may have lost the picture: put all of it back.
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: state.repaint = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: state.focused = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: state.focused = false; break;
     case SDL_WINDOWEVENT_MINIMIZED: state.minimised = true; break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: state.minimised = false; break;
-    case SDL_WINDOWEVENT_SHOWN: state.hidden = false; break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        state.minimised = false;
+        state.repaint = true;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        state.hidden = false;
+        state.repaint = true;
+        break;
     case SDL_WINDOWEVENT_HIDDEN: state.hidden = true; break;
     case SDL_WINDOWEVENT_ENTER: state.pointerInside = true; break;
     case SDL_WINDOWEVENT_LEAVE: state.pointerInside = false; break;
@@ -224,6 +349,9 @@ int InitPlatform() {
 
     core::startCore();
     state.pacer = pacing::FramePacer(settings.refreshRate);
+#ifdef QUILLMERE_FRAME_CHECK
+    installFrameCheck();
+#endif
 
     // A new window comes up active, as a freshly started program's window
     // does; without a window manager nobody else would give it focus.
@@ -256,8 +384,11 @@ int ProcessMessage() {
         while (!state.closed && mustHold()) {
             if (!SDL_WaitEvent(&event)) break;
             handleEvent(event);
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) showFramebuffer();
+            if (state.repaint) showFramebuffer();
         }
+        // Whatever happened to the window meanwhile, the next frame is
+        // shown whole.
+        state.repaint = true;
         // The time spent holding is no reason to hurry the next frames.
         state.pacer.restart();
 #ifdef QUILLMERE_FRAME_REPORT
@@ -272,6 +403,9 @@ int ProcessMessage() {
 int PresentFrame() {
     if (!state.window) return -1;
     showFramebuffer();
+#ifdef QUILLMERE_FRAME_CHECK
+    serveFrameCheck();
+#endif
     const std::int64_t shown = monotonicNow();
     const std::int64_t deadline = state.pacer.deadlineAfter(shown);
 #ifdef QUILLMERE_FRAME_REPORT
@@ -301,6 +435,15 @@ int EndPlatform() {
     SDL_Quit();
     state = WindowState{};
     core::endCore();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Problems: on standard error, where a desktop's session log or the terminal
+// that started the game shows them.
+
+int ReportProblem(const char* message) {
+    if (message) core::writeProblemLine(message);
     return 0;
 }
 

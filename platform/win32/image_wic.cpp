@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/image_decode.h"
@@ -45,26 +46,30 @@ std::uint32_t crc32(const unsigned char* data, std::size_t size) {
 // least one IDAT, the critical chunks (upper-case first letter) with the
 // right CRC, as libpng insists. Ancillary chunks are skipped unchecked, as
 // the Linux decoder skips them unread.
-bool pngStructureWhole(const std::vector<unsigned char>& bytes, const ImageLimits& limits) {
+bool pngStructureWhole(const std::vector<unsigned char>& bytes) {
     std::size_t at = 8;
     bool first = true;
     bool sawData = false;
     while (bytes.size() - at >= 12) {
         const std::uint32_t length = be32(&bytes[at]);
-        if (length > 0x7FFFFFFFu || length > bytes.size() - at - 12) return false;
+        if (length > 0x7FFFFFFFu || length > bytes.size() - at - 12)
+            return imageFailure("is not a whole PNG picture (truncated)");
         const unsigned char* type = &bytes[at + 4];
         const bool critical = (type[0] & 0x20) == 0;
         if (critical && crc32(type, 4 + static_cast<std::size_t>(length)) != be32(type + 4 + length))
-            return false;
-        if (first && (std::memcmp(type, "IHDR", 4) != 0 || length < 8 ||
-                      !limits.allows(be32(type + 4), be32(type + 8))))
-            return false;
+            return imageFailure("is not a whole PNG picture (CRC error)");
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13)
+                return imageFailure("is not a whole PNG picture (no header)");
+            if (!imageSizeAllowed(be32(type + 4), be32(type + 8))) return false;
+        }
         first = false;
         if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
-        if (std::memcmp(type, "IEND", 4) == 0) return sawData;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return sawData || imageFailure("is not a whole PNG picture (no image data)");
         at += 12 + static_cast<std::size_t>(length);
     }
-    return false;
+    return imageFailure("is not a whole PNG picture (truncated)");
 }
 
 // The markers from SOI to EOI: every segment complete, one frame header of
@@ -72,48 +77,51 @@ bool pngStructureWhole(const std::vector<unsigned char>& bytes, const ImageLimit
 // Huffman) before the first scan, the entropy-coded data after each start
 // of scan followed by a marker, at most maxScans scans, and an end-of-image
 // marker reached.
-bool jpegStructureWhole(const std::vector<unsigned char>& bytes, const ImageLimits& limits) {
+bool jpegStructureWhole(const std::vector<unsigned char>& bytes) {
     std::size_t at = 2;                      // after FF D8
     int scans = 0;
     int frames = 0;
     const std::size_t size = bytes.size();
+    const auto damaged = [] { return imageFailure("is not a whole JPEG picture (truncated or damaged)"); };
     while (at < size) {
-        if (bytes[at] != 0xFF) return false;
+        if (bytes[at] != 0xFF) return damaged();
         while (at < size && bytes[at] == 0xFF) ++at;   // fill bytes
-        if (at >= size) return false;
+        if (at >= size) return damaged();
         const unsigned char marker = bytes[at++];
-        if (marker == 0xD9) return scans > 0;          // EOI
+        if (marker == 0xD9) return scans > 0 || imageFailure("is not a whole JPEG picture (no scan)");   // EOI
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;   // no length
-        if (size - at < 2) return false;
+        if (size - at < 2) return damaged();
         const std::size_t length = static_cast<std::size_t>(bytes[at]) << 8 | bytes[at + 1];
-        if (length < 2 || length > size - at) return false;
+        if (length < 2 || length > size - at) return damaged();
         const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
                                  marker != 0xCC;
         if (frameHeader) {
-            if (marker > 0xC2 || ++frames > 1) return false;
-            // Precision 8, 1 or 3 components (CMYK is left out: WIC and
-            // libjpeg read Adobe's inverted inks differently).
-            if (length < 8 || bytes[at + 2] != 8) return false;
+            if (marker > 0xC2 || ++frames > 1 || length < 8 || bytes[at + 2] != 8)
+                return imageFailure("is a JPEG picture of an unusual kind (not 8-bit Huffman coded)");
             const unsigned height = static_cast<unsigned>(bytes[at + 3]) << 8 | bytes[at + 4];
             const unsigned width = static_cast<unsigned>(bytes[at + 5]) << 8 | bytes[at + 6];
-            if (!limits.allows(width, height)) return false;
+            if (!imageSizeAllowed(width, height)) return false;
+            // Grey or colour; CMYK is left out (WIC and libjpeg read Adobe's
+            // inverted inks differently).
             const unsigned components = bytes[at + 7];
-            if (components != 1 && components != 3) return false;
+            if (components != 1 && components != 3)
+                return imageFailure("is a JPEG picture of an unusual colour layout");
         }
         at += length;
         if (marker != 0xDA) continue;
-        if (frames != 1 || ++scans > limits.maxJpegScans) return false;
+        if (frames != 1) return imageFailure("is not a whole JPEG picture (no header)");
+        if (++scans > kMaxJpegScans) return imageFailure("is a JPEG picture of more than 100 scans");
         // Entropy-coded data up to the next marker that is not a stuffed
         // zero or a restart marker.
         for (;;) {
-            if (at + 1 >= size) return false;
+            if (at + 1 >= size) return damaged();
             if (bytes[at] == 0xFF && bytes[at + 1] != 0x00 && !(bytes[at + 1] >= 0xD0 && bytes[at + 1] <= 0xD7) &&
                 bytes[at + 1] != 0xFF)
                 break;
             ++at;
         }
     }
-    return false;
+    return damaged();
 }
 
 // COM objects released when the pointer goes.
@@ -141,46 +149,48 @@ IWICImagingFactory* factory() {
     return made;
 }
 
-bool decodeWithWic(const std::vector<unsigned char>& bytes, ImageKind kind, const ImageLimits& limits,
-                   DecodedImage& out) {
+bool decodeWithWic(const std::vector<unsigned char>& bytes, ImageKind kind, DecodedImage& out) {
+    const std::string damaged = kind == ImageKind::Png ? "is not a whole PNG picture (the decoder refused it)"
+                                                       : "is not a whole JPEG picture (the decoder refused it)";
     IWICImagingFactory* wic = factory();
-    if (!wic || bytes.size() > 0xFFFFFFFFu) return false;
+    if (!wic) return imageFailure("cannot be decoded: the Windows Imaging Component is missing");
     Com<IWICStream> stream;
     if (FAILED(wic->CreateStream(stream.out())) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
-        return false;
+        return imageFailure(damaged);
     Com<IWICBitmapDecoder> decoder;
     const GUID& container = kind == ImageKind::Png ? GUID_ContainerFormatPng : GUID_ContainerFormatJpeg;
     if (FAILED(wic->CreateDecoder(container, nullptr, decoder.out())) ||
         FAILED(decoder->Initialize(stream.p, WICDecodeMetadataCacheOnDemand)))
-        return false;
+        return imageFailure(damaged);
     Com<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.out()))) return false;
+    if (FAILED(decoder->GetFrame(0, frame.out()))) return imageFailure(damaged);
     UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height)) || !limits.allows(width, height)) return false;
+    if (FAILED(frame->GetSize(&width, &height))) return imageFailure(damaged);
+    if (!imageSizeAllowed(width, height)) return false;
     Com<IWICFormatConverter> converter;
     if (FAILED(wic->CreateFormatConverter(converter.out())) ||
         FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
                                      0.0, WICBitmapPaletteTypeCustom)))
-        return false;
+        return imageFailure(damaged);
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     out.pixels.resize(static_cast<std::size_t>(width) * height);
     const UINT stride = width * 4;
     const UINT size = stride * height;
-    return SUCCEEDED(converter->CopyPixels(nullptr, stride, size, reinterpret_cast<BYTE*>(out.pixels.data())));
+    if (FAILED(converter->CopyPixels(nullptr, stride, size, reinterpret_cast<BYTE*>(out.pixels.data()))))
+        return imageFailure(damaged);
+    return true;
 }
 
 } // namespace
 
-bool decodeImage(const std::vector<unsigned char>& bytes, ImageKind kind, const ImageLimits& limits,
-                 DecodedImage& out) {
+bool decodeImage(const std::vector<unsigned char>& bytes, ImageKind kind, DecodedImage& out) {
     // Wine's WIC decodes the whole image when the decoder is initialised,
     // so the declared size is checked here, before WIC sees the file.
-    if (kind == ImageKind::Png && !pngStructureWhole(bytes, limits)) return false;
-    if (kind == ImageKind::Jpeg && !jpegStructureWhole(bytes, limits)) return false;
-    if (kind == ImageKind::Unknown) return false;
-    return decodeWithWic(bytes, kind, limits, out);
+    if (kind == ImageKind::Png && !pngStructureWhole(bytes)) return false;
+    if (kind == ImageKind::Jpeg && !jpegStructureWhole(bytes)) return false;
+    return decodeWithWic(bytes, kind, out);
 }
 
 } // namespace core::detail

@@ -24,8 +24,9 @@
 #include "platform/platform.h"
 #include "platform/win32/wide_text.h"
 
-#ifdef QUILLMERE_FRAME_REPORT
 #include <cstdio>
+
+#ifdef QUILLMERE_FRAME_REPORT
 #include <vector>
 #endif
 
@@ -454,6 +455,29 @@ int EndPlatform() {
     destroyWindow();
     state = WindowState{};
     core::endCore();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Problems: a GUI program has no console, so the line goes to the debugger's
+// output (DebugView or a debugger shows it), and to standard error as well
+// when the program was started with one (from a console with redirection,
+// or under wine).
+
+int ReportProblem(const char* message) {
+    if (!message) return 0;
+    const std::string line = core::problemLine(message) + "\n";
+    const int length = MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
+    if (length > 0) {
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), &wide[0], length);
+        OutputDebugStringW(wide.c_str());
+    }
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error != nullptr && error != INVALID_HANDLE_VALUE && GetFileType(error) != FILE_TYPE_UNKNOWN) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
     return 0;
 }
 

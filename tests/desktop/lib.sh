@@ -32,9 +32,9 @@ fail() {
 
 # Starts Xvfb on a display number it picks itself (so tests can run side by
 # side) and exports DISPLAY. -noreset keeps the server and its pointer
-# state when the last client leaves.
+# state when the last client leaves. $1: the screen, 800x600x24 unless given.
 start_x() {
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${1:-800x600x24}" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break
@@ -181,4 +181,52 @@ check_speed_toggle() {
     check_cells normal-again 48 3
     toggle_picture normal-again
     same_shots normal-toggle normal-again-toggle || fail "the toggle does not show its first picture again"
+}
+
+# --- With the frame-check build of the game (quillmere_frame_check) ---------
+
+# Where that build writes the frame it has just shown, on SIGUSR1.
+FRAME=$WORK/frame.ppm
+export QUILLMERE_FRAME_FILE=$FRAME
+CHECKS=0
+
+# Asks the running game for the frame it has just shown and, while the game
+# stands still, takes the window's pixels; fails unless they are exactly that
+# frame as the window places it: scaled by the largest whole factor that
+# fits, centred, with black bars around. $1 names the check in a failure;
+# the two pictures are then kept in ${TMPDIR:-/tmp}.
+check_frame() {
+    local label=$1 width height area_width area_height scale left top differ kept
+    rm -f "$FRAME"
+    kill -USR1 "$GAME_PID"
+    for _ in $(seq 250); do
+        [ -e "$FRAME" ] && break
+        sleep 0.02
+    done
+    [ -e "$FRAME" ] || fail "$label: the game wrote no frame (is it held?)"
+    import -window "$WID" "$WORK/shot.png"
+    kill -USR2 "$GAME_PID"
+    read -r width height < <(identify -format '%w %h\n' "$WORK/shot.png")
+    read -r area_width area_height < <(identify -format '%w %h\n' "$FRAME")
+    scale=$((width / area_width < height / area_height ? width / area_width : height / area_height))
+    [ "$scale" -ge 1 ] || scale=1
+    left=$(((width - area_width * scale) / 2))
+    top=$(((height - area_height * scale) / 2))
+    [ "$left" -ge 0 ] || left=0
+    [ "$top" -ge 0 ] || top=0
+    convert -size "${width}x${height}" xc:black \( "$FRAME" -scale "$((scale * 100))%" \) \
+        -geometry "+$left+$top" -composite "$WORK/expected.png"
+    differ=$(compare -metric AE "$WORK/shot.png" "$WORK/expected.png" null: 2>&1)
+    if [ "$differ" != 0 ]; then
+        kept=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-presentation.XXXXXX")
+        cp "$WORK/shot.png" "$WORK/expected.png" "$kept/"
+        fail "$label: $differ of ${width}x${height} window pixels differ from the frame the game drew (scale $scale; pictures in $kept)"
+    fi
+    CHECKS=$((CHECKS + 1))
+}
+
+# White (#FFFFFF) pixels of the last checked frame in the rectangle $1
+# (WxH+X+Y).
+white_pixels() {
+    convert "$FRAME" -crop "$1" +repage txt:- | grep -c '#FFFFFF'
 }

@@ -15,8 +15,12 @@ deb=$(ls "$work"/quillmere_*.deb 2>/dev/null | head -n 1)
 
 [ "$(dpkg-deb -f "$deb" Package)" = quillmere ] || fail "the package is not named quillmere"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2 libpng libjpeg libfreetype zlib1g xfonts-mplus; do
+for needed in libsdl2 libpng libjpeg; do
     echo "$depends" | grep -q "$needed" || fail "Depends lacks $needed: $depends"
+done
+# The text is drawn from the built-in glyph table.
+for unneeded in libfreetype xfonts-mplus; do
+    echo "$depends" | grep -q "$unneeded" && fail "Depends still names $unneeded: $depends"
 done
 
 dpkg-deb -x "$deb" "$work/root" || fail "the package cannot be unpacked"
@@ -25,9 +29,10 @@ for file in bin/quillmere lib/quillmere/quillmere; do
     [ -x "$root/$file" ] || fail "/usr/$file is not a program in the package"
 done
 for file in share/quillmere/spell.csv share/quillmere/unit.csv share/quillmere/units.png \
-            share/quillmere/statusbar.PNG share/icons/hicolor/64x64/apps/quillmere.png; do
+            share/quillmere/statusbar.PNG share/icons/hicolor/64x64/apps/quillmere.png \
+            share/doc/quillmere/licences/mplus-bitmap-fonts.txt; do
     [ -f "$root/$file" ] || fail "/usr/$file is missing from the package"
 done
-grep -qx "Exec=/usr/bin/quillmere" "$root/share/applications/quillmere.desktop" ||
-    fail "the packaged desktop entry does not start /usr/bin/quillmere"
+grep -qx "Exec=quillmere" "$root/share/applications/quillmere.desktop" ||
+    fail "the packaged desktop entry does not start the launcher by name"
 echo "package test: $(basename "$deb") holds the game under /usr"

@@ -4,7 +4,7 @@
 #   $1 = the unpacked tree (quillmere.exe with the course beside it).
 # shellcheck shell=bash
 
-TREE=$1
+TREE=$(realpath "$1")
 . "$(dirname "${BASH_SOURCE[0]}")/../desktop/lib.sh" "$TREE/quillmere.exe" "$TREE"
 . "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
 use_wine_prefix "$WORK/prefix"
@@ -25,11 +25,12 @@ start_game() {
     GAME_PID=$!
 }
 
-# Another window, made active: the game's window loses the focus.
+# Another window, made active: the game's window loses the focus. It stands
+# in the screen's far corner, clear of the game's window.
 OTHER_WID=""
 activate_other_window() {
     if [ -z "$OTHER_WID" ]; then
-        xmessage -geometry 200x80+550+450 -name other "another window" &
+        xmessage -geometry 120x40+670+550 -name other "another window" &
         for _ in $(seq 100); do
             OTHER_WID=$(xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -n 1)
             [ -n "$OTHER_WID" ] && break

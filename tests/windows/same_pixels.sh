@@ -32,6 +32,7 @@ shoot_held_start() {
 
 start_game
 wait_window
+xdotool windowmove "$WID" 0 0
 shoot_held_start windows
 wmctrl -c Quillmere
 wait_exit 10
@@ -39,6 +40,7 @@ wait_exit 10
 (cd "$LINUX_DATA" && exec "$LINUX_GAME") >/dev/null 2>&1 &
 GAME_PID=$!
 wait_window
+xdotool windowmove "$WID" 0 0
 shoot_held_start linux
 
 [ "$(convert "$WORK/linux-labels.png" -format '%[fx:maxima.intensity > 0]' info:)" = 1 ] ||

@@ -1,8 +1,9 @@
 # The wine set-up shared by the Windows tests. The ctest fixture
 # (wine_prefix.sh setup) makes one fresh prefix per test run in a temporary
 # folder and records its path in $QUILLMERE_WINE_PREFIX_FILE; each test
-# runs in its own copy of it (hard links, made at once), so that each has
-# its own wineserver and its own wine desktop on its own X display.
+# runs in its own copy of it (hard links, made at once; the files that wine
+# rewrites in place, the registry, copied), so that each has its own
+# wineserver and its own wine desktop on its own X display.
 # shellcheck shell=bash
 
 export WINEDEBUG=-all
@@ -14,7 +15,10 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 use_wine_prefix() {
     local file=${QUILLMERE_WINE_PREFIX_FILE:?the wine prefix fixture did not run}
     [ -s "$file" ] || { echo "FAIL: no wine prefix recorded in $file" >&2; exit 1; }
-    cp -al "$(cat "$file")" "$1" || { echo "FAIL: cannot copy the wine prefix" >&2; exit 1; }
+    local template
+    template=$(cat "$file")
+    cp -al "$template" "$1" && (cd "$template" && cp --remove-destination ./*.reg .update-timestamp "$1/") ||
+        { echo "FAIL: cannot copy the wine prefix" >&2; exit 1; }
     export WINEPREFIX=$1
 }
 

@@ -220,14 +220,14 @@ private:
     }
 };
 
-bool writePng(const std::string& path, const Canvas& canvas, int scale) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
+// Encodes the canvas into out. The row buffer belongs to the caller: a write
+// error's longjmp back to the setjmp below must skip no C++ object, and a
+// vector made between the two would be left undestroyed.
+bool encodePng(std::FILE* out, const Canvas& canvas, int scale, std::vector<unsigned char>& row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(out);
         return false;
     }
     const int channels = canvas.transparent ? 4 : 3;
@@ -237,7 +237,7 @@ bool writePng(const std::string& path, const Canvas& canvas, int scale) {
                  canvas.transparent ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * channels);
+    row.resize(static_cast<size_t>(width) * channels);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             size_t index = static_cast<size_t>(y / scale) * canvas.width + x / scale;
@@ -252,7 +252,15 @@ bool writePng(const std::string& path, const Canvas& canvas, int scale) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0;
+    return true;
+}
+
+bool writePng(const std::string& path, const Canvas& canvas, int scale) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::vector<unsigned char> row;
+    bool written = encodePng(out, canvas, scale, row);
+    return std::fclose(out) == 0 && written;
 }
 
 // Reads a PNG into 8-bit RGBA; false when it cannot be decoded.

@@ -3,23 +3,28 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "tools/balance/strategies.h"
 
 namespace balance {
-
-enum class Strategy { None, Ex, Stage, Greedy };
-
-const char* strategyName(Strategy strategy);
-// False for an unknown name; "all" gives every strategy in order.
-bool parseStrategies(const std::string& name, std::vector<Strategy>& out);
 
 // What one run came to.
 struct RunResult {
     bool finished = false;
     std::int32_t attempts = 0;    // attempts made (runState.steps)
     std::int32_t continues = 0;
+    // Attempts after which a practice label reached over the status panel;
+    // each such menu stands for one attempt's frames.
+    std::int32_t overrunAttempts = 0;
+    // The first attempt after which a spell of a reached stage had no label
+    // any more (it could no longer be failed); 0 when none did.
+    std::int32_t firstSafeAttempt = 0;
 };
+
+// The top row of the status panel: labels whose 10 pixel rows reach it or
+// below are drawn over the panel.
+constexpr int statusPanelTop = 220;
+constexpr int labelHeight = 10;
 
 // The seed of run `index` under the base seed: the same for every strategy,
 // so strategies are compared on the same random numbers.
@@ -28,12 +33,5 @@ std::uint64_t runSeed(std::uint64_t baseSeed, std::uint64_t index);
 // Plays one run from a fresh run state on the loaded tables, until it is
 // finished or maxAttempts attempts have been made.
 RunResult playRun(Strategy strategy, std::uint64_t seed, std::int32_t maxAttempts);
-
-// The practice label the strategy wants now, by its position in
-// practiceMenu, or -1 for none (keep the current target).
-int wantedLabel(Strategy strategy);
-// Does what a click on that label does: sets practiceTarget to its target
-// and rebuilds the menu.
-void clickLabel(int position);
 
 } // namespace balance

@@ -1,13 +1,16 @@
 // quillmere-balance: what a spell table plays like, for table authors.
 //
 //   quillmere-balance [--data DIR] --list
+//   quillmere-balance [--data DIR] --check [--strict] [--runs N] [--max-attempts M]
 //   quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]
-//                     [--strategy none|ex|stage|greedy|all] [--tsv]
+//                     [--strategy none|ex|stage|greedy|spell|killer|attentive|all]
+//                     [--tsv]
 //                     [--plot FILE.svg] [--jobs J]
 //
 // Reads DIR/spell.csv and DIR/unit.csv (and the sheets unit.csv names) with
 // the game's loaders, then either lists what the game reads or plays runs
 // with each strategy and prints how long they take.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,13 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "data/records.h"
-#include "data/spell_table.h"
-#include "data/unit_table.h"
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "sim/run_state.h"
 #include "tools/balance/balance.h"
+#include "tools/balance/check.h"
 
 #ifndef QUILLMERE_DEFAULT_DATA
 #define QUILLMERE_DEFAULT_DATA "gamedata"
@@ -42,6 +45,8 @@ constexpr double framesPerMinute = 60.0 * 60.0;
 struct Options {
     std::string data = QUILLMERE_DEFAULT_DATA;
     bool list = false;
+    bool check = false;
+    bool strict = false;
     long long runs = 200;
     unsigned long long seed = 1;
     long long maxAttempts = 50000;
@@ -54,12 +59,13 @@ struct Options {
 void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: quillmere-balance [--data DIR] --list\n"
+                 "       quillmere-balance [--data DIR] --check [--strict] [--runs N] [--max-attempts M]\n"
                  "       quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]\n"
-                 "                         [--strategy none|ex|stage|greedy|all] [--tsv]\n"
+                 "                         [--strategy %s] [--tsv]\n"
                  "                         [--plot FILE.svg] [--jobs J]\n"
                  "Defaults: --data %s --runs 200 --seed 1 --max-attempts 50000 --strategy all,\n"
                  "--jobs the number of processors.\n",
-                 QUILLMERE_DEFAULT_DATA);
+                 balance::strategyNames().c_str(), QUILLMERE_DEFAULT_DATA);
 }
 
 [[noreturn]] void badUsage(const std::string& message) {
@@ -89,6 +95,8 @@ Options parseOptions(int argc, char** argv) {
         };
         if (arg == "--data") options.data = value();
         else if (arg == "--list") options.list = true;
+        else if (arg == "--check") options.check = true;
+        else if (arg == "--strict") options.strict = true;
         else if (arg == "--runs") options.runs = wholeNumber("--runs", value(), 1, 100000000);
         else if (arg == "--seed") options.seed = static_cast<unsigned long long>(
                                       wholeNumber("--seed", value(), 0, 0x7FFFFFFFFFFFFFFFll));
@@ -104,7 +112,7 @@ Options parseOptions(int argc, char** argv) {
         } else badUsage("unknown option " + arg);
     }
     if (!balance::parseStrategies(strategy, options.strategies))
-        badUsage("unknown strategy " + strategy + " (none, ex, stage, greedy or all)");
+        badUsage("unknown strategy " + strategy + " (" + balance::strategyNames() + ")");
     if (options.jobs == 0) {
         long processors = sysconf(_SC_NPROCESSORS_ONLN);
         options.jobs = processors > 0 ? processors : 1;
@@ -155,7 +163,7 @@ public:
         last = now;
         const int width = 40;
         int filled = static_cast<int>(width * done / total);
-        std::fprintf(stderr, "\r%-7s [%s%s] %lld/%lld runs", strategy, std::string(filled, '#').c_str(),
+        std::fprintf(stderr, "\r%-9s [%s%s] %lld/%lld runs", strategy, std::string(filled, '#').c_str(),
                      std::string(width - filled, '.').c_str(), done, total);
         std::fflush(stderr);
     }
@@ -221,22 +229,21 @@ std::vector<balance::RunResult> playStrategy(balance::Strategy strategy, const O
     std::vector<std::string> pending(pipes.size());
     std::vector<bool> open(pipes.size(), true);
     size_t openCount = pipes.size();
+    // poll, not select: descriptors may be numbered past FD_SETSIZE.
+    std::vector<pollfd> watched(pipes.size());
     while (openCount > 0) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        int highest = -1;
         for (size_t w = 0; w < pipes.size(); ++w) {
-            if (!open[w]) continue;
-            FD_SET(pipes[w], &readable);
-            highest = std::max(highest, pipes[w]);
+            watched[w].fd = open[w] ? pipes[w] : -1;  // a negative fd is skipped
+            watched[w].events = POLLIN;
+            watched[w].revents = 0;
         }
-        if (select(highest + 1, &readable, nullptr, nullptr, nullptr) < 0) {
+        if (poll(watched.data(), static_cast<nfds_t>(watched.size()), -1) < 0) {
             if (errno == EINTR) continue;
-            std::perror("quillmere-balance: select");
+            std::perror("quillmere-balance: poll");
             std::exit(1);
         }
         for (size_t w = 0; w < pipes.size(); ++w) {
-            if (!open[w] || !FD_ISSET(pipes[w], &readable)) continue;
+            if (!open[w] || watched[w].revents == 0) continue;
             char buffer[4096];
             ssize_t n = read(pipes[w], buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
@@ -281,8 +288,11 @@ std::vector<balance::RunResult> playStrategy(balance::Strategy strategy, const O
 struct Summary {
     const char* name;
     long long runs = 0;
-    std::vector<std::int32_t> attempts;   // of the finished runs, sorted
-    std::vector<std::int32_t> continues;  // of the finished runs, sorted
+    // Of the finished runs, each sorted.
+    std::vector<std::int32_t> attempts;
+    std::vector<std::int32_t> continues;
+    std::vector<std::int32_t> overrunAttempts;
+    std::vector<std::int32_t> firstSafe;      // attempts; runs where a spell became safe
 };
 
 // Nearest rank: the smallest value with at least p of the values at or below it.
@@ -299,9 +309,12 @@ Summary summarise(balance::Strategy strategy, const std::vector<balance::RunResu
         if (!r.finished) continue;
         summary.attempts.push_back(r.attempts);
         summary.continues.push_back(r.continues);
+        summary.overrunAttempts.push_back(r.overrunAttempts);
+        if (r.firstSafeAttempt > 0) summary.firstSafe.push_back(r.firstSafeAttempt);
     }
-    std::sort(summary.attempts.begin(), summary.attempts.end());
-    std::sort(summary.continues.begin(), summary.continues.end());
+    for (std::vector<std::int32_t>* values :
+         {&summary.attempts, &summary.continues, &summary.overrunAttempts, &summary.firstSafe})
+        std::sort(values->begin(), values->end());
     return summary;
 }
 
@@ -309,47 +322,94 @@ double minutes(double attempts, double framesPerAttempt) {
     return attempts * framesPerAttempt / framesPerMinute;
 }
 
+// The lowest median of attempts among the strategies with finished runs, 0
+// when none finished.
+std::int32_t bestMedian(const std::vector<Summary>& summaries) {
+    std::int32_t best = 0;
+    for (const Summary& s : summaries) {
+        if (s.attempts.empty()) continue;
+        std::int32_t median = percentile(s.attempts, 0.5);
+        if (best == 0 || median < best) best = median;
+    }
+    return best;
+}
+
+// Frames at the normal pace in which the labels reach over the status panel,
+// at percentile p of the finished runs.
+long long overrunFrames(const Summary& s, double p) {
+    return static_cast<long long>(percentile(s.overrunAttempts, p)) * static_cast<long long>(framesNormal);
+}
+
+double ratioToBest(const Summary& s, std::int32_t best) {
+    return best > 0 ? static_cast<double>(percentile(s.attempts, 0.5)) / best : 0.0;
+}
+
 void printTsv(const std::vector<Summary>& summaries) {
     std::printf("strategy\truns\tfinished\tattempts_p10\tattempts_p50\tattempts_p90\tcontinues_p50\t"
-                "minutes_normal\tminutes_fast\n");
+                "minutes_normal\tminutes_fast\tvs_best\toverrun_frames_p50\toverrun_frames_p90\t"
+                "first_safe_p50\n");
+    std::int32_t best = bestMedian(summaries);
     for (const Summary& s : summaries) {
         std::printf("%s\t%lld\t%zu", s.name, s.runs, s.attempts.size());
         if (s.attempts.empty()) {
-            std::printf("\t-\t-\t-\t-\t-\t-\n");
+            std::printf("\t-\t-\t-\t-\t-\t-\t-\t-\t-\t-\n");
             continue;
         }
         std::int32_t median = percentile(s.attempts, 0.5);
-        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\n", percentile(s.attempts, 0.1), median,
+        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\t%.2f\t%lld\t%lld", percentile(s.attempts, 0.1), median,
                     percentile(s.attempts, 0.9), percentile(s.continues, 0.5),
-                    minutes(median, framesNormal), minutes(median, framesFast));
+                    minutes(median, framesNormal), minutes(median, framesFast), ratioToBest(s, best),
+                    overrunFrames(s, 0.5), overrunFrames(s, 0.9));
+        if (s.firstSafe.empty()) std::printf("\t-\n");
+        else std::printf("\t%d\n", percentile(s.firstSafe, 0.5));
     }
 }
 
 void printTable(const std::vector<Summary>& summaries, const Options& options) {
     std::printf("%zu spells, %d stages; %lld runs per strategy, seed %llu, at most %lld attempts a run\n",
                 spells.size(), runState.maxStage, options.runs, options.seed, options.maxAttempts);
-    std::printf("%-8s %13s %24s %10s %22s\n", "", "", "attempts to finish", "continues",
-                "median play time");
-    std::printf("%-8s %13s %8s %7s %7s %10s %11s %10s\n", "strategy", "runs finished", "p10", "p50",
-                "p90", "median", "normal", "fast");
+    std::printf("%-10s %13s %24s %10s %22s %8s %14s\n", "", "", "attempts to finish", "continues",
+                "median play time", "median", "labels over");
+    std::printf("%-10s %13s %8s %7s %7s %10s %11s %10s %8s %14s\n", "strategy", "runs finished", "p10",
+                "p50", "p90", "median", "normal", "fast", "vs best", "panel (p50)");
+    std::int32_t best = bestMedian(summaries);
     for (const Summary& s : summaries) {
         char finished[40];
         std::snprintf(finished, sizeof finished, "%zu/%lld", s.attempts.size(), s.runs);
         if (s.attempts.empty()) {
-            std::printf("%-8s %13s %8s %7s %7s %10s %11s %10s\n", s.name, finished, "-", "-", "-", "-",
-                        "-", "-");
+            std::printf("%-10s %13s %8s %7s %7s %10s %11s %10s %8s %14s\n", s.name, finished, "-", "-", "-",
+                        "-", "-", "-", "-", "-");
             continue;
         }
         std::int32_t median = percentile(s.attempts, 0.5);
-        char normal[32], fast[32];
+        char normal[32], fast[32], ratio[32], overrun[32];
         std::snprintf(normal, sizeof normal, "%.1f min", minutes(median, framesNormal));
         std::snprintf(fast, sizeof fast, "%.1f min", minutes(median, framesFast));
-        std::printf("%-8s %13s %8d %7d %7d %10d %11s %10s\n", s.name, finished,
+        std::snprintf(ratio, sizeof ratio, "x%.2f", ratioToBest(s, best));
+        std::snprintf(overrun, sizeof overrun, "%.0f s", static_cast<double>(overrunFrames(s, 0.5)) / 60.0);
+        std::printf("%-10s %13s %8d %7d %7d %10d %11s %10s %8s %14s\n", s.name, finished,
                     percentile(s.attempts, 0.1), median, percentile(s.attempts, 0.9),
-                    percentile(s.continues, 0.5), normal, fast);
+                    percentile(s.continues, 0.5), normal, fast, ratio, overrun);
     }
     std::printf("Play time: 50 frames an attempt at the normal pace, 5 at the fast pace, 60 frames a second.\n"
-                "Percentiles are over the finished runs.\n");
+                "Percentiles are over the finished runs. Labels over panel: time at the normal pace in which\n"
+                "practice labels reach over the status panel.\n");
+}
+
+// Each strategy keeps its colour and dash pattern in every chart.
+struct CurveStyle {
+    const char* colour;
+    const char* dashes;
+};
+
+CurveStyle curveStyle(const char* name) {
+    static const CurveStyle styles[] = {{"#888888", "2 3"}, {"#2b6cb0", "none"}, {"#c05621", "6 3"},
+                                        {"#2f855a", "8 3 2 3"}, {"#6b46c1", "3 2"}, {"#b7791f", "10 4"},
+                                        {"#c53030", "none"}};
+    const std::vector<balance::Strategy>& all = balance::allStrategies();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (std::strcmp(name, balance::strategyName(all[i])) == 0) return styles[i % 7];
+    return styles[0];
 }
 
 // An SVG chart: the share of runs finished against play time at the normal
@@ -374,7 +434,6 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
     if (xMax <= 0) xMax = tick;
     auto px = [&](double m) { return left + width * m / xMax; };
     auto py = [&](double share) { return top + height * (1.0 - share); };
-    const char* colours[] = {"#888888", "#2b6cb0", "#c05621", "#2f855a"};
 
     std::fprintf(out,
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"840\" height=\"420\" "
@@ -400,15 +459,14 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
                  "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n"
                  "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">minutes at 50 frames an attempt</text>\n",
                  left, top, width, height, left + width / 2, top + height + 36);
+    const std::int32_t best = bestMedian(summaries);
     for (size_t k = 0; k < summaries.size(); ++k) {
         const Summary& s = summaries[k];
-        const char* colour = colours[k % 4];
-        if (std::strcmp(s.name, "none") == 0) colour = colours[0];
-        else if (std::strcmp(s.name, "ex") == 0) colour = colours[1];
-        else if (std::strcmp(s.name, "stage") == 0) colour = colours[2];
-        else if (std::strcmp(s.name, "greedy") == 0) colour = colours[3];
-        std::fprintf(out, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\" points=\"%.1f,%.1f",
-                     colour, px(0), py(0));
+        const CurveStyle style = curveStyle(s.name);
+        std::fprintf(out,
+                     "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"%s\" "
+                     "points=\"%.1f,%.1f",
+                     style.colour, style.dashes, px(0), py(0));
         double share = 0;
         for (size_t i = 0; i < s.attempts.size(); ++i) {
             double m = std::min(minutes(s.attempts[i], framesNormal), xMax);
@@ -418,14 +476,87 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
         }
         std::fprintf(out, " %.1f,%.1f\"/>\n", px(xMax), py(share));
         double ly = top + 16 + 18 * static_cast<double>(k);
+        // The median against the best, as the summary gives it.
+        char ratio[32] = "";
+        if (!s.attempts.empty()) std::snprintf(ratio, sizeof ratio, " x%.2f", ratioToBest(s, best));
         std::fprintf(out,
-                     "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2\"/>\n"
-                     "<text x=\"%g\" y=\"%.1f\">%s (%zu/%lld)</text>\n",
-                     left + width + 8, ly, left + width + 28, ly, colour, left + width + 32, ly + 4,
-                     s.name, s.attempts.size(), s.runs);
+                     "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2\" "
+                     "stroke-dasharray=\"%s\"/>\n"
+                     "<text x=\"%g\" y=\"%.1f\">%s (%zu/%lld)%s</text>\n",
+                     left + width + 8, ly, left + width + 28, ly, style.colour, style.dashes, left + width + 32,
+                     ly + 4, s.name, s.attempts.size(), s.runs, ratio);
     }
     std::fprintf(out, "</svg>\n");
     return std::fclose(out) == 0;
+}
+
+// --- The course check -----------------------------------------------------------
+
+// A course should be playable in a sitting or a few: the best strategy's
+// median run over this many attempts (or no median at all) is worth a word.
+constexpr std::int32_t reasonableAttempts = 10000;
+
+// Findings, then the play time of the best strategy when nothing is wrong,
+// then a summary. 1 when there is an error (or, with --strict, a warning).
+int checkCourse(const Options& options) {
+    std::vector<balance::Finding> findings = balance::checkCourse();
+    long long errors = 0;
+    for (const balance::Finding& f : findings) errors += f.error ? 1 : 0;
+
+    std::string playTime;
+    if (errors == 0) {
+        long long done = 0;
+        Progress progress(options.runs * static_cast<long long>(options.strategies.size()));
+        const char* bestName = nullptr;
+        std::int64_t bestMedian = -1;
+        for (balance::Strategy strategy : options.strategies) {
+            std::vector<balance::RunResult> results =
+                playStrategy(strategy, options, done, progress, options.runs);
+            // Unfinished runs count as never: the median exists only when
+            // at least half of the runs finish.
+            std::vector<std::int64_t> attempts;
+            for (const balance::RunResult& r : results)
+                attempts.push_back(r.finished ? r.attempts : INT64_MAX);
+            std::sort(attempts.begin(), attempts.end());
+            std::int64_t median = attempts[(attempts.size() + 1) / 2 - 1];
+            if (median != INT64_MAX && (bestMedian < 0 || median < bestMedian)) {
+                bestMedian = median;
+                bestName = balance::strategyName(strategy);
+            }
+        }
+        progress.finish();
+        char text[256];
+        if (bestMedian < 0) {
+            std::snprintf(text, sizeof text,
+                          "no strategy finishes half of %lld runs within %lld attempts: the course may never end",
+                          options.runs, options.maxAttempts);
+            findings.push_back({"spell.csv", 0, false, text});
+        } else {
+            std::snprintf(text, sizeof text,
+                          "the best strategy (%s) finishes in a median of %lld attempts, %.1f minutes at the "
+                          "normal pace (%.1f fast)",
+                          bestName, static_cast<long long>(bestMedian),
+                          minutes(static_cast<double>(bestMedian), framesNormal),
+                          minutes(static_cast<double>(bestMedian), framesFast));
+            if (bestMedian > reasonableAttempts)
+                findings.push_back({"spell.csv", 0, false,
+                                    std::string(text) + ", over " + std::to_string(reasonableAttempts) +
+                                        ": a long play"});
+            else
+                playTime = text;
+        }
+    } else {
+        playTime = "play time not checked until the errors are mended";
+    }
+
+    long long warnings = static_cast<long long>(findings.size()) - errors;
+    for (const balance::Finding& f : findings) std::printf("%s\n", balance::formatFinding(f).c_str());
+    std::printf("%lld %s, %lld %s", errors, errors == 1 ? "error" : "errors",
+                warnings, warnings == 1 ? "warning" : "warnings");
+    if (!playTime.empty()) std::printf("; %s", playTime.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
 }
 
 } // namespace
@@ -443,9 +574,13 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
+    if (options.check) return checkCourse(options);
     headless::reset();
-    loadSpellTable();
-    loadUnitTable();
+    // What the game would say about its files, the same lines on stderr.
+    headless::echoProblems(true);
+    // The game's own start-up loads, so that the listing shows which sheets
+    // the game gets once the images' memory limit is reached.
+    loadGameFiles();
     initRunState();
     if (options.list) {
         printList();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,16 +83,18 @@ protected:
 };
 
 TEST_F(SteeringTest, EveryChoiceEqualsAMouseClickOnItsLabel) {
-    for (balance::Strategy strategy :
-         {balance::Strategy::Ex, balance::Strategy::Stage, balance::Strategy::Greedy}) {
+    for (balance::Strategy strategy : balance::allStrategies()) {
+        if (strategy == balance::Strategy::None) continue;
         SCOPED_TRACE(balance::strategyName(strategy));
         runState = RunState{};
         initRunState();
         rebuildPracticeMenu();
         headless::seedRandom(7);
+        balance::Player player(strategy);
+        player.watch();
         int clicks = 0;
         for (int attempt = 0; attempt < 3000 && !runState.finished; ++attempt) {
-            int position = balance::wantedLabel(strategy);
+            int position = player.wantedLabel();
             if (position >= 0 && practiceMenu[static_cast<size_t>(position)].target != runState.practiceTarget) {
                 const RunState before = runState;
                 const std::vector<MenuButton> menuBefore = practiceMenu;
@@ -108,6 +111,7 @@ TEST_F(SteeringTest, EveryChoiceEqualsAMouseClickOnItsLabel) {
             }
             resolveAttempt();
             messageLog.clear();
+            player.watch();
         }
         // Every strategy changes its target at least once on this course.
         EXPECT_GT(clicks, 0);
@@ -121,18 +125,17 @@ TEST_F(SteeringTest, StrategiesPickTheirLabels) {
     const int n = static_cast<int>(spells.size());
     // Before the first attempt only the EX label is shown.
     ASSERT_EQ(practiceMenu.size(), 1u);
-    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Ex), 0);
-    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Stage), 0);
-    EXPECT_EQ(balance::wantedLabel(balance::Strategy::Greedy), 0);
-    EXPECT_EQ(balance::wantedLabel(balance::Strategy::None), -1);
+    for (balance::Strategy strategy : balance::allStrategies())
+        EXPECT_EQ(balance::Player(strategy).wantedLabel(), strategy == balance::Strategy::None ? -1 : 0)
+            << balance::strategyName(strategy);
 
     headless::scriptRandom({100000});  // no hit
     resolveAttempt();
     // Now the first stage is reached: its label and its spells' labels.
-    int stage = balance::wantedLabel(balance::Strategy::Stage);
+    int stage = balance::Player(balance::Strategy::Stage).wantedLabel();
     ASSERT_GE(stage, 0);
     EXPECT_EQ(practiceMenu[static_cast<size_t>(stage)].target, n + spells[0].stage);
-    int greedy = balance::wantedLabel(balance::Strategy::Greedy);
+    int greedy = balance::Player(balance::Strategy::Greedy).wantedLabel();
     ASSERT_GE(greedy, 0);
     int riskiest = practiceMenu[static_cast<size_t>(greedy)].target;
     ASSERT_LT(riskiest, n);
@@ -142,6 +145,91 @@ TEST_F(SteeringTest, StrategiesPickTheirLabels) {
                       100.0 - successRate(spells[static_cast<size_t>(riskiest)]));
         }
     }
+}
+
+// A small course in place of the shipped one: stage 1 holds Early (hit
+// rate 10 %) and Wall (30 %), stage 2 a spell that cannot be failed.
+void useSmallCourse() {
+    auto spell = [](std::int32_t slot, std::int32_t stage, double difficulty, std::int32_t attempts) {
+        SpellRecord record{};
+        record.slot = slot;
+        std::snprintf(record.name, sizeof record.name, "S%d", slot);
+        record.stage = stage;
+        record.dodgeCoef = 1.0;
+        record.patternCoef = 1.0;
+        record.difficulty = difficulty;
+        record.attemptsNeeded = attempts;
+        return record;
+    };
+    spells = {spell(0, 1, 10, 3), spell(1, 1, 30, 3), spell(2, 2, 0, 1)};
+    runState = RunState{};
+    initRunState();
+    // EX is trained, so that only EX and the attempts move the skills.
+    runState.practiceTarget = 3 + runState.maxStage + 1;
+    rebuildPracticeMenu();
+}
+
+// Plays attempts with the given random numbers (0 hits, 100000 misses),
+// letting every player watch after each one.
+void play(const std::vector<balance::Player*>& players, std::vector<int> randoms) {
+    headless::scriptRandom(randoms);
+    for (size_t i = 0; i < randoms.size(); ++i) {
+        resolveAttempt();
+        messageLog.clear();
+        for (balance::Player* player : players) player->watch();
+    }
+}
+
+std::int32_t wantedTarget(const balance::Player& player) {
+    int label = player.wantedLabel();
+    return label < 0 ? -1 : practiceMenu[static_cast<size_t>(label)].target;
+}
+
+TEST_F(SteeringTest, KillerAndAttentivePlayersReactToDeaths) {
+    useSmallCourse();
+    const std::int32_t ex = 3 + runState.maxStage + 1;
+    balance::Player killer(balance::Strategy::Killer), attentive(balance::Strategy::Attentive),
+        spell(balance::Strategy::Spell);
+    const std::vector<balance::Player*> players = {&killer, &attentive, &spell};
+    for (balance::Player* player : players) player->watch();
+    // A hit at Early, no death yet: the killer and the attentive player
+    // train EX, the spell player the spell it stands at.
+    play(players, {0});
+    EXPECT_EQ(killer.lastKiller(), -1);
+    EXPECT_EQ(wantedTarget(killer), ex);
+    EXPECT_EQ(wantedTarget(attentive), ex);
+    EXPECT_EQ(wantedTarget(spell), 0);
+
+    // Two more hits at Early: the run dies there. Early is not the riskiest
+    // of its stage, so only the killer practises it.
+    play(players, {0, 0});
+    ASSERT_EQ(runState.continues, 1);
+    EXPECT_EQ(killer.lastKiller(), 0);
+    EXPECT_EQ(attentive.lastKiller(), 0);
+    EXPECT_EQ(wantedTarget(killer), 0);
+    EXPECT_EQ(wantedTarget(attentive), ex);
+
+    // Early passed, three hits at Wall: both practise Wall.
+    play(players, {100000, 100000, 100000, 0});
+    EXPECT_EQ(wantedTarget(spell), 1);
+    play(players, {0, 0});
+    ASSERT_EQ(runState.continues, 2);
+    EXPECT_EQ(killer.lastKiller(), 1);
+    EXPECT_EQ(attentive.lastKiller(), 1);
+    EXPECT_EQ(wantedTarget(killer), 1);
+    EXPECT_EQ(wantedTarget(attentive), 1);
+
+    // Wall now below Early (2.5 % against 6.9 %): the attentive player goes
+    // back to EX.
+    runState.patternSkill[1] = 25.0;
+    rebuildPracticeMenu();
+    EXPECT_EQ(wantedTarget(killer), 1);
+    EXPECT_EQ(wantedTarget(attentive), ex);
+    // Wall safe: its label is gone, and the killer trains EX again.
+    runState.patternSkill[1] = 30.0;
+    rebuildPracticeMenu();
+    EXPECT_EQ(wantedTarget(killer), ex);
+    EXPECT_EQ(wantedTarget(attentive), ex);
 }
 
 TEST_F(SteeringTest, RunsAreReproducibleAndIndependentOfEachOther) {

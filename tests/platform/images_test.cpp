@@ -1,6 +1,12 @@
 // PNG and JPEG decoding, failed loads, the transparent colour, and drawing
 // images and parts of them.
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 
@@ -134,6 +140,11 @@ TEST_F(Images, TotalImageAreaIsLimited) {
     EXPECT_EQ(LoadImageFile(big.c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(fixture("baseline.jpg").c_str(), 0), -1);
+    // The picture that no longer fits says so, with its size.
+    ASSERT_EQ(headless::problems().size(), 3u);
+    EXPECT_EQ(headless::problems()[0],
+              big + ": is 16384 x 1024 pixels, more than the pictures loaded before it leave room "
+                    "for (67108864 pixels in all)");
     EndPlatform();
     start();
     EXPECT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
@@ -210,6 +221,70 @@ TEST_F(Images, BadFilesGiveMinusOne) {
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), first + 1);
 }
 
+// A failed load is reported in one line that names the file and says why;
+// the same file failing the same way again is not reported again, and a
+// good load reports nothing.
+TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
+    qmtest::TempDir dir;
+    std::vector<unsigned char> png = qmtest::readBytes(fixture("rgb8.png"));
+    std::vector<unsigned char> jpeg = qmtest::readBytes(fixture("baseline.jpg"));
+    qmtest::writeBytes(dir.file("cut.png"), {png.begin(), png.begin() + 60});
+    qmtest::writeBytes(dir.file("cut.jpg"), {jpeg.begin(), jpeg.begin() + 300});
+    qmtest::writeBytes(dir.file("words.png"), {'h', 'e', 'l', 'l', 'o'});
+    qmtest::writeBytes(dir.file("empty.png"), {});
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.file("missing.png"), "cannot be opened: No such file or directory"},
+        {dir.file(""), "is a folder, not a picture"},
+        {"/dev/zero", "is not a regular file (a device or a pipe)"},
+        {dir.file("cut.png"), "is not a whole PNG picture (truncated)"},
+        {dir.file("cut.jpg"), "is not a whole JPEG picture (truncated or damaged)"},
+        {dir.file("words.png"), "is not a PNG or JPEG picture"},
+        {dir.file("empty.png"), "is empty, not a picture"},
+        {fixture("huge_area.png"),
+         "is 15000 x 15000 pixels, over the limit of 16384 pixels a side and 16777216 in all"},
+    };
+    ASSERT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
+    EXPECT_TRUE(headless::problems().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::size_t before = headless::problems().size();
+        EXPECT_EQ(LoadImageFile(c.file.c_str(), 0), -1);
+        EXPECT_EQ(LoadImageFile(c.file.c_str(), 1), -1);
+        ASSERT_EQ(headless::problems().size(), before + 1);
+        EXPECT_EQ(headless::problems().back(), c.file + ": " + c.reason);
+    }
+}
+
+// Only regular files are read: a FIFO would hold start-up until something
+// writes to it (alarm ends the test instead), a terminal waits for typing,
+// and /dev/zero never ends (it would be read up to the size limit).
+TEST_F(Images, OnlyRegularFilesAreRead) {
+    qmtest::TempDir dir;
+#ifdef _WIN32
+    // Windows' devices, in every folder, and a folder.
+    const std::vector<std::string> names = {"NUL", "CON", dir.file("nul.png"), dir.file("")};
+#else
+    std::string fifo = dir.file("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string link = dir.file("link.png");
+    ASSERT_EQ(symlink(fixture("rgb8.png").c_str(), link.c_str()), 0);
+    alarm(20);
+    const std::vector<std::string> names = {fifo, "/dev/zero", "/dev/tty", "/dev/null", dir.file("")};
+#endif
+    const long before = qmtest::peakMemoryKb();
+    for (const std::string& name : names) EXPECT_EQ(LoadImageFile(name.c_str(), 0), -1) << name;
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 16 * 1024) << "kilobytes of peak memory";
+#ifndef _WIN32
+    alarm(0);
+    // A link to a regular file is that file.
+    EXPECT_NE(LoadImageFile(link.c_str(), 0), -1);
+#endif
+}
+
 // Files kept from fuzzing and written after them (regress folder): chunks
 // that claim nearly 2 GB, in files that end after a few bytes of them. Each
 // is refused as truncated, without taking memory by the claimed length.
@@ -274,6 +349,11 @@ TEST_F(Images, DrawImagePartCutsMirrorsAndClips) {
         {"empty", 0, 0, 0, 0, 0, 5, 0},
         {"negative size", 0, 0, 4, 4, -2, -2, 0},
         {"source far away", 0, 0, 1000000, 0, 8, 8, 1},
+        // Sums of these numbers pass INT_MAX.
+        {"far left, nearly INT_MAX wide, mirrored", -(INT_MAX - 10), 0, 7, 0, INT_MAX - 5, 4, 1},
+        {"far left, wide, source far left", -(INT_MAX - 10), 0, -(INT_MAX - 15), 0, INT_MAX, 4, 0},
+        {"far left, nothing on screen, mirrored", -(INT_MAX - 100), 0, 7, 0, INT_MAX - 5, 4, 1},
+        {"far up, tall", 2, -(INT_MAX - 5), 0, 7 - (INT_MAX - 5), 3, INT_MAX, 1},
     };
     for (const PartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,12 +361,15 @@ TEST_F(Images, DrawImagePartCutsMirrorsAndClips) {
         DrawImagePart(c.x, c.y, c.srcX, c.srcY, c.width, c.height, image, 1, c.mirror);
         for (int py = 0; py < 12; ++py)
             for (int px = 0; px < 20; ++px) {
-                int i = px - c.x, j = py - c.y;
+                long long i = static_cast<long long>(px) - c.x;
+                long long j = static_cast<long long>(py) - c.y;
                 std::uint32_t expect = kBackground;
                 if (i >= 0 && i < c.width && j >= 0 && j < c.height) {
-                    int sx = c.mirror ? c.srcX + c.width - 1 - i : c.srcX + i;
-                    int sy = c.srcY + j;
-                    if (sx >= 0 && sx < 8 && sy >= 0 && sy < 8) expect = rgb(sx, sy);
+                    long long sx = c.mirror ? static_cast<long long>(c.srcX) + c.width - 1 - i
+                                            : c.srcX + i;
+                    long long sy = c.srcY + j;
+                    if (sx >= 0 && sx < 8 && sy >= 0 && sy < 8)
+                        expect = rgb(static_cast<int>(sx), static_cast<int>(sy));
                 }
                 ASSERT_EQ(headless::pixel(px, py), expect) << px << "," << py;
             }

@@ -1,5 +1,5 @@
 // Shift-JIS text: the compiler's literals, widths, glyphs on screen,
-// formatting and its cut, cut characters, missing fonts, conversion.
+// formatting and its cut, cut characters, blank characters, conversion.
 #include <cstring>
 #include <string>
 
@@ -227,17 +227,26 @@ TEST_F(Text, FormattedTextIsCutOnACharacterBoundary) {
     EXPECT_EQ(headless::trace()[0].text, text.substr(0, 1022));
 }
 
-TEST_F(Text, MissingFontsStillMeasureAndDrawNothing) {
-    core::setFontFiles("/nonexistent/full.pcf.gz", "/nonexistent/half.pcf.gz");
-    DrawTextAt(0, 0, "Aあ", MakeColour(255, 255, 255), 0);
-    DrawFormattedText(0, 20, MakeColour(255, 255, 255), "%d", 12345);
-    EXPECT_EQ(countNonZero(), 0);
-    EXPECT_EQ(MeasureTextWidth("Aあ", 3, 0), 15);
-    // Back to the installed fonts.
-    headless::reset();
-    ASSERT_EQ(InitPlatform(), 0);
-    DrawTextAt(0, 0, "Aあ", MakeColour(255, 255, 255), 0);
-    EXPECT_GT(countNonZero(), 0);
+// Codes the faces have no glyph for (unassigned, or a lead byte with a
+// trail that makes no character) draw nothing and still advance.
+TEST_F(Text, CharactersWithoutAGlyphDrawNothingButAdvance) {
+    const char* blanks[] = {"\x85\x40", "\x82\x20", "\xA0", "\xFD"};
+    const Colour colour = MakeColour(255, 255, 255);
+    for (const char* blank : blanks) {
+        SCOPED_TRACE(blank);
+        clear();
+        DrawTextAt(0, 0, blank, colour, 0);
+        EXPECT_EQ(countNonZero(), 0);
+        const int width = MeasureTextWidth(blank, static_cast<int>(std::strlen(blank)), 0);
+        EXPECT_EQ(width, std::strlen(blank) == 2 ? 10 : 5);
+        std::string after = std::string(blank) + "W";
+        DrawTextAt(20, 20, after.c_str(), colour, 0);
+        std::vector<std::uint32_t> once = snapshot();
+        clear();
+        DrawTextAt(20 + width, 20, "W", colour, 0);
+        EXPECT_GT(countNonZero(), 0);
+        EXPECT_EQ(snapshot(), once);
+    }
 }
 
 TEST(TextConversion, ShiftJisToUtf8) {

@@ -2,6 +2,7 @@
 // settings, what is loaded, and the order of the steps within a frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,27 @@ TEST_F(GameLoop, PlatformFailureEndsAtOnceWithMinusOne) {
     EXPECT_TRUE(spells.empty());
     EXPECT_TRUE(units.empty());
     EXPECT_TRUE(walkers.empty());
+}
+
+// A good course is loaded without a word; a folder without the game's files
+// gives one line for each missing file, the picture loaded twice included
+// once, and the game runs all the same.
+TEST_F(GameLoop, MissingFilesAreReportedOnceEachAndTheGameRuns) {
+    headless::setFrameLimit(3);
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_TRUE(headless::problems().empty());
+
+    clearState();
+    for (const char* name : {"spell.csv", "unit.csv", "sheet.png", "on.png", "off.png", "statusbar.PNG"})
+        ASSERT_EQ(std::remove(name), 0) << name;
+    headless::setFrameLimit(3);
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(headless::framesPresented(), 3);
+    const std::string missing = ": cannot be opened: No such file or directory";
+    EXPECT_EQ(headless::problems(),
+              (std::vector<std::string>{"on.png" + missing, "off.png" + missing,
+                                        "statusbar.PNG" + missing, "spell.csv" + missing,
+                                        "unit.csv" + missing}));
 }
 
 TEST_F(GameLoop, ConfiguresTheWindowBeforeStarting) {

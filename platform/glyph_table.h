@@ -1,0 +1,72 @@
+// The compiled-in glyph and character tables of the Shift-JIS text, made at
+// build time by quillmere-glyphs (tools/glyphs/) from the 10-dot M+ bitmap
+// faces. Plain data, no library: every build of the platform layer draws
+// the same pixels from it.
+//
+// Characters are keyed by their Shift-JIS code: a single byte by itself, a
+// double-byte character by lead << 8 | trail. A key's entry is found through
+// a CodeRow: row 0 holds the single bytes, rows 1..60 the lead bytes 0x81-0x9F
+// and 0xE0-0xFC; a row's bit for the low byte says whether the key has an
+// entry, and entries are numbered in key order.
+#pragma once
+
+#include <cstdint>
+
+namespace glyphtable {
+
+struct CodeRow {
+    std::uint64_t present[4];   // bit (low byte) of the keys that have an entry
+    std::uint16_t before[4];    // the number of entries before each word's first
+};
+constexpr int kRows = 61;
+
+// Every glyph lies in a cell of kCellWidth x kCellHeight pixels whose top-left
+// corner is the text position. A glyph takes kGlyphBytes bytes: bit i (bit
+// i % 8 of byte i / 8) is the pixel (i % kCellWidth, i / kCellWidth), the
+// bits beyond the cell clear. Two bytes of padding follow the last glyph, so
+// that every glyph can be read as two 64-bit words.
+constexpr int kCellWidth = 10;
+constexpr int kCellHeight = 11;
+constexpr int kGlyphBits = kCellWidth * kCellHeight;
+constexpr int kGlyphBytes = (kGlyphBits + 7) / 8;
+static_assert(kGlyphBits <= 128 && kGlyphBytes > 8, "a glyph is read as two 64-bit words");
+constexpr int kGlyphPadding = 16 - kGlyphBytes;
+
+extern const CodeRow glyphRows[kRows];
+extern const std::uint8_t glyphBits[];      // the lit pixels of each glyph
+extern const CodeRow unicodeRows[kRows];
+extern const std::uint16_t unicodeScalars[]; // the Unicode scalar of each key
+
+// The row of a key, -1 when the key is no code (a pair with a high byte
+// that is not a lead byte).
+inline int rowOf(unsigned key) {
+    if (key < 0x100) return 0;
+    unsigned lead = key >> 8;
+    if (lead >= 0x81 && lead <= 0x9F) return static_cast<int>(lead - 0x81 + 1);
+    if (lead >= 0xE0 && lead <= 0xFC) return static_cast<int>(lead - 0xE0 + 32);
+    return -1;
+}
+
+// The number of set bits (without a library call where the target has no
+// instruction for it).
+inline unsigned bitCount(std::uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<unsigned>((v * 0x0101010101010101ull) >> 56);
+}
+
+// The number of a key's entry, -1 when it has none.
+inline long entryOf(const CodeRow* rows, unsigned key) {
+    if (key > 0xFFFF) return -1;
+    int r = rowOf(key);
+    if (r < 0) return -1;
+    const CodeRow& row = rows[r];
+    unsigned low = key & 0xFF;
+    unsigned word = low >> 6, bit = low & 63;
+    if (!((row.present[word] >> bit) & 1)) return -1;
+    return static_cast<long>(row.before[word]) +
+           static_cast<long>(bitCount(row.present[word] & ((std::uint64_t{1} << bit) - 1)));
+}
+
+} // namespace glyphtable

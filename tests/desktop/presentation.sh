@@ -1,0 +1,90 @@
+#!/bin/bash
+# The window shows every frame exactly as the game drew it, although only
+# what changed is sent to the X server: compared pixel for pixel over many
+# frames of a run at both paces, after another window covered part of it
+# while it ran, at whole-number scales after resizes, and, on a short course,
+# through deaths up to the closing lines. No window manager here, so the
+# covering window does not take the focus and the game runs throughout.
+# $1 is the frame-check build of the game (quillmere_frame_check).
+. "$(dirname "$0")/lib.sh"
+
+# A screen that holds the window at three times its size.
+start_x 1400x1000x24
+start_game
+wait_window
+xdotool windowfocus "$WID"
+# The pointer rests outside the window, over no control.
+xdotool mousemove 1300 950
+sleep 0.3
+check_frame "first exposure"
+
+for i in 1 2 3 4 5 6; do
+    sleep "0.$((RANDOM % 4 + 1))"
+    check_frame "normal pace, check $i"
+done
+
+# The fast pace: the toggle, the timeline and the menu change more often.
+xdotool mousemove --window "$WID" 368 258 click 1 sleep 0.05 mousemove 1300 950
+for i in 1 2 3 4 5 6 7 8 9 10; do
+    sleep "0.$((RANDOM % 4 + 1))"
+    check_frame "fast pace, check $i"
+done
+
+# Another window over the middle and the status panel, then gone: the part
+# it covered is put back although nothing there changed meanwhile.
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+xev -geometry "300x150+$((X + 50))+$((Y + 120))" >/dev/null 2>&1 &
+COVER_PID=$!
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 && break
+    sleep 0.05
+done
+xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 || fail "the covering window did not appear"
+covered=$(sleeps_during 0.5)
+[ "$covered" -ge 15 ] || fail "the game did not run while covered ($covered sleeps in 0.5 s)"
+kill "$COVER_PID"
+wait "$COVER_PID" 2>/dev/null
+sleep 0.3
+check_frame "uncovered"
+sleep 0.2
+check_frame "uncovered, later"
+
+# Whole-number scales, with bars where the window is not a multiple; the
+# window moved to the corner first, so that all of it stays on the screen.
+xdotool windowmove "$WID" 0 0
+for size in 800x600 1000x700 1200x900 450x320 400x300; do
+    xdotool windowsize "$WID" "${size%x*}" "${size#*x}"
+    sleep 0.4
+    xwininfo -id "$WID" | grep -q "Width: ${size%x*}$" || fail "the window was not resized to $size"
+    check_frame "resized to $size"
+    sleep 0.2
+    check_frame "resized to $size, later"
+done
+kill -TERM "$GAME_PID"
+wait_exit 10
+
+# A short course: a spell that cannot be survived at first, so deaths and
+# continues come at once, then an easy one; the closing lines follow.
+COURSE=$WORK/course
+mkdir "$COURSE"
+cp "$DATA"/*.png "$DATA"/*.PNG "$DATA"/unit.csv "$COURSE"/
+printf '%s\n' '番号,名前,ステージ,強調,読み,気合避け係数,パターン係数,難易度,必要回数' \
+    '0,試しの壁,1,1,ためしのかべ,0.98,0.51,99,3' '1,終わりの道,2,0,おわりのみち,0.98,0.51,0,2' |
+    iconv -f UTF-8 -t CP932 >"$COURSE/spell.csv"
+DATA=$COURSE
+start_game
+wait_window
+xdotool windowfocus "$WID"
+xdotool mousemove --window "$WID" 368 258 click 1 sleep 0.05 mousemove 1300 950
+closing=0
+for i in $(seq 60); do
+    sleep 0.15
+    check_frame "short course, check $i"
+    # The second closing line, alone in rows 160 to 169.
+    if [ "$(white_pixels 200x10+20+160)" -gt 0 ]; then
+        closing=$((closing + 1))
+        [ "$closing" -ge 3 ] && break
+    fi
+done
+[ "$closing" -ge 3 ] || fail "the closing lines did not show on the short course"
+echo "PASS ($CHECKS frames compared)"
