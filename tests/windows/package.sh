@@ -15,7 +15,7 @@ fail() {
 for file in quillmere.exe spell.csv unit.csv on.png off.png statusbar.PNG README.txt; do
     [ -f "$TREE/$file" ] || fail "the tree has no $file"
 done
-ls "$TREE" | grep -qi licence || fail "the tree has no licence text"
+[ -n "$(ls "$TREE/licences" 2>/dev/null)" ] || fail "the tree has no licence texts in licences/"
 
 listed=$(cmake -E tar tf "$ZIP" | sort) && [ -n "$listed" ] || fail "$ZIP is not a zip"
 expected=$(cd "$(dirname "$TREE")" && find quillmere \( -type d -printf '%p/\n' \) -o -printf '%p\n' | sort)
