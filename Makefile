@@ -139,6 +139,18 @@ bench-desktop: test-deps
 	@$(BUILD_TARGET) --target quillmere quillmere_frame_report minimal_sdl >&2
 	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata
 
+# Windows benchmark: CPU per second and frame times of the exe under wine
+# at 60 Hz beside the Linux build on the same X server and beside a minimal
+# Win32 loop, and the start-up time (make bench-windows [BENCH_SECONDS=5]).
+BENCH_SECONDS ?= 5
+.PHONY: bench-windows
+bench-windows: test-deps
+	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
+	@$(BUILD_TARGET) --target quillmere_frame_report >&2
+	@$(MAKE) --no-print-directory windows-build
+	bench/windows/cpu.sh $(WINDOWS_BUILD)/bench/windows/quillmere_frame_report.exe \
+	    $(WINDOWS_BUILD)/bench/windows/minimal_win32.exe $(BUILD)/bench/desktop/quillmere_frame_report gamedata $(BENCH_SECONDS)
+
 # The README's pictures, docs/screen-guide.png and docs/screen-finished.png:
 # the shipped course played headless, two frames saved and numbered.
 .PHONY: screenshots

@@ -74,6 +74,7 @@ struct FrameReport {
     long holds = 0;                        // times the loop held for focus
     std::int64_t first = 0;                // monotonic ns of the first frame
     std::int64_t last = 0;
+    std::vector<std::int64_t> intervals;   // ns from each frame to the next
 };
 FrameReport report;
 
@@ -413,6 +414,7 @@ int PresentFrame() {
         printWallClock("first-frame-realtime");
         report.first = shown;
     }
+    if (report.frames > 0) report.intervals.push_back(shown - report.last);
     ++report.frames;
     report.last = shown;
 #endif
@@ -427,6 +429,7 @@ int EndPlatform() {
         std::fprintf(stderr, "frames %ld over %.3f s: %.2f fps (held for focus %ld times)\n", report.frames,
                      seconds, static_cast<double>(report.frames - 1) / seconds, report.holds);
     }
+    for (std::int64_t interval : report.intervals) std::fprintf(stderr, "frame-ns %lld\n", static_cast<long long>(interval));
 #endif
     if (!state.window) return -1;
     if (state.frame) SDL_FreeSurface(state.frame);

@@ -443,6 +443,11 @@ int PresentFrame() {
 
 int EndPlatform() {
 #ifdef QUILLMERE_FRAME_REPORT
+    if (frameTimes.size() > 1) {
+        const double seconds = static_cast<double>(frameTimes.back() - frameTimes.front()) / 1e9;
+        std::fprintf(stderr, "frames %zu over %.3f s: %.2f fps\n", frameTimes.size(), seconds,
+                     static_cast<double>(frameTimes.size() - 1) / seconds);
+    }
     for (std::size_t i = 1; i < frameTimes.size(); ++i)
         std::fprintf(stderr, "frame-ns %lld\n", static_cast<long long>(frameTimes[i] - frameTimes[i - 1]));
     std::fprintf(stderr, "pacing %s\n", state.timer ? "high-resolution-timer" : "sleep-1ms-period");

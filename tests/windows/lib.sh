@@ -41,28 +41,30 @@ activate_other_window() {
     xdotool windowactivate --sync "$OTHER_WID"
 }
 
-# Processor time of the game (all its threads) and of the prefix's
-# wineserver, which carries its messages, in nanoseconds (the scheduler's
-# accounting, finer than clock ticks).
+# Processor time, in nanoseconds (the scheduler's accounting, finer than
+# clock ticks), of the given processes with all their threads.
+cpu_ns() {
+    local pid
+    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null; done | awk '{sum += $1} END {printf "%d\n", sum}'
+}
+# The wineserver of this test's prefix, which carries the game's messages.
 wineserver_pids() {
     local p
-    for p in $(pgrep -x wineserver 2>/dev/null); do
+    for p in $(pgrep -x 'wineserver(64)?' 2>/dev/null); do
         tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
     done
 }
-cpu_ns() {
-    local pid
-    for pid in $GAME_PID $(wineserver_pids); do cat /proc/"$pid"/task/*/schedstat 2>/dev/null; done |
-        awk '{sum += $1} END {printf "%d\n", sum}'
-}
 
-# Processor nanoseconds and sleeps of the game's thread during the next $1
-# seconds; sets CPU and SLEEPS.
+# During the next $1 seconds: processor nanoseconds of the game (CPU) and
+# of its wineserver (SERVER_CPU), and sleeps of the game's thread (SLEEPS).
 measure_during() {
-    local cpu0 sleeps0
-    cpu0=$(cpu_ns)
+    local servers cpu0 server0 sleeps0
+    servers=$(wineserver_pids)
+    cpu0=$(cpu_ns "$GAME_PID")
+    server0=$(cpu_ns $servers)
     sleeps0=$(sleeps)
     sleep "$1"
-    CPU=$(($(cpu_ns) - cpu0))
+    CPU=$(($(cpu_ns "$GAME_PID") - cpu0))
+    SERVER_CPU=$(($(cpu_ns $servers) - server0))
     SLEEPS=$(($(sleeps) - sleeps0))
 }
