@@ -152,11 +152,16 @@ bench-windows: test-deps
 	    $(WINDOWS_BUILD)/bench/windows/minimal_win32.exe $(BUILD)/bench/desktop/quillmere_frame_report gamedata $(BENCH_SECONDS)
 
 # The README's pictures, docs/screen-guide.png and docs/screen-finished.png:
-# the shipped course played headless, two frames saved and numbered.
+# the shipped course played headless, two frames saved and numbered; and
+# docs/screenshot.png, attempt 566 of a run steered by the balance tool's
+# attentive player, at twice the size.
 .PHONY: screenshots
 screenshots: configure
 	@tools/install-deps.sh test
-	@$(BUILD_TARGET) --target quillmere-capture >&2
+	@$(BUILD_TARGET) --target quillmere-capture quillmere-capture-attentive >&2
 	@tmp=$$(mktemp -d) && $(BUILD)/tools/quillmere-capture gamedata "$$tmp" && \
-	    docs/screenshot/annotate.sh "$$tmp/during.png" "$$tmp/finished.png" docs; \
+	    docs/screenshot/annotate.sh "$$tmp/during.png" "$$tmp/finished.png" docs && \
+	    $(BUILD)/tools/quillmere-capture-attentive gamedata 566 "$$tmp/attentive.png" && \
+	    convert "$$tmp/attentive.png" -filter point -resize 200% -strip \
+	        -define png:exclude-chunk=date,time docs/screenshot.png; \
 	    status=$$?; rm -rf "$$tmp"; exit $$status

@@ -10,10 +10,12 @@
 
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "data/csv_table.h"
 #include "data/records.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -151,34 +153,46 @@ int truncateToInt(double value) {
 void loadSpellTable() {
     CsvTable table;
     if (table.load("spell.csv")) {
-        // Fields whose column the whole table lacks stay zero.
-        SpellRecord record{};
-        // Columns from 9 on have no field; nothing is read from them.
-        const std::uint32_t columns = table.columnCount < 9 ? table.columnCount : 9;
-        if (table.rowCount > 1)
-            spells.reserve(spells.size() + (table.rowCount - 1));
-        for (std::uint32_t row = 1; row < table.rowCount; ++row) {
-            for (std::uint32_t column = 0; column < columns; ++column) {
-                const char* text = table.cell(row, column);
-                if (column == 1) {
-                    copyRecordText(record.name, kTextCapacity, text);
-                    continue;
+        const std::size_t before = spells.size();
+        const std::uint64_t rows = table.rowCount > 1 ? table.rowCount - 1 : 0;
+        // Each spell also gets its pattern knowledge in the run state.
+        const std::uint64_t needed = rows * (sizeof(SpellRecord) + sizeof(double)) + table.memoryBytes();
+        try {
+            if (needed > UsableMemoryBytes())
+                throw std::bad_alloc();
+            spells.reserve(before + rows);
+            // Fields whose column the whole table lacks stay as a fresh
+            // record has them.
+            SpellRecord record;
+            // Columns from 9 on have no field; nothing is read from them.
+            const std::uint32_t columns = table.columnCount < 9 ? table.columnCount : 9;
+            for (std::uint32_t row = 1; row < table.rowCount; ++row) {
+                for (std::uint32_t column = 0; column < columns; ++column) {
+                    const char* text = table.cell(row, column);
+                    if (column == 1) {
+                        record.name = text;
+                        continue;
+                    }
+                    if (column == 4)
+                        continue;
+                    double number = parseNumber(text);
+                    switch (column) {
+                    case 0: record.slot = truncateToInt(number); break;
+                    case 2: record.stage = truncateToInt(number); break;
+                    case 3: record.highlighted = number == 1.0; break;
+                    case 5: record.dodgeCoef = number; break;
+                    case 6: record.patternCoef = number; break;
+                    case 7: record.difficulty = number; break;
+                    case 8: record.attemptsNeeded = truncateToInt(number); break;
+                    default: break;
+                    }
                 }
-                if (column == 4)
-                    continue;
-                double number = parseNumber(text);
-                switch (column) {
-                case 0: record.slot = truncateToInt(number); break;
-                case 2: record.stage = truncateToInt(number); break;
-                case 3: record.highlighted = number == 1.0; break;
-                case 5: record.dodgeCoef = number; break;
-                case 6: record.patternCoef = number; break;
-                case 7: record.difficulty = number; break;
-                case 8: record.attemptsNeeded = truncateToInt(number); break;
-                default: break;
-                }
+                spells.push_back(record);
             }
-            spells.push_back(record);
+        } catch (const std::bad_alloc&) {
+            spells.resize(before);
+            spells.shrink_to_fit();
+            reportTableTooLarge("spell.csv");
         }
     }
     table.release();

@@ -36,6 +36,7 @@ void startCore() {
     fb.width = theSettings.width > 0 ? theSettings.width : 400;
     fb.height = theSettings.height > 0 ? theSettings.height : 300;
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
+    fb.rows.assign(static_cast<std::size_t>(fb.height), RowSpan{});
     if (fixedSeed) {
         generator.seed(*fixedSeed);
     } else {
@@ -113,7 +114,7 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
             i += 1;
             continue;
         }
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        bool lead = IsShiftJisLeadByte(c);
         std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
         unsigned key = n == 2 ? (c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
         long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,30 @@ struct Settings {
 };
 Settings& settings();
 
+// What is known of one row of the back buffer: every pixel outside the
+// columns [left, right) is `colour` (left >= right: the whole row is).
+// Drawing widens the span; a fill of the whole width in one opaque colour
+// empties it again. That fill then writes only the span, and a window
+// backend compares and sends only the spans of the frames it shows.
+struct RowSpan {
+    // The empty span: any span widened by it stays as it was.
+    static constexpr int none = std::numeric_limits<int>::max();
+    Colour colour = 0;
+    int left = none;
+    int right = -none;
+    // A hash of the fill that set colour and of every drawing since, in
+    // order: two rows of the same signature hold the same pixels.
+    std::uint64_t signature = 0;
+};
+
 // The back buffer: width x height pixels of 0x00RRGGBB, row by row.
 struct Framebuffer {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // One per row in the platform's own framebuffer; a framebuffer without
+    // them (empty) is known nothing about.
+    std::vector<RowSpan> rows;
 };
 Framebuffer& framebuffer();
 
@@ -73,9 +93,12 @@ std::string problemLine(const char* message);
 // window backends' ReportProblem does.
 void writeProblemLine(const char* message);
 
-// A record of one drawing call with its arguments.
+// A record of one drawing call, image load or transparent-colour setting,
+// with its arguments.
 struct DrawCall {
-    enum Kind { Rectangle, Image, ImagePart, Text, BlendMode };
+    // Load: text the file name, flag the storage, image the handle given.
+    // TransparentColour: colour the colour set.
+    enum Kind { Rectangle, Image, ImagePart, Text, BlendMode, Load, TransparentColour };
     Kind kind = Rectangle;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // rectangle corners / destination;
                                           // an image part's width and height
@@ -86,7 +109,8 @@ struct DrawCall {
     int flag2 = 0;                         // mirror / blend parameter
     std::string text;                      // Shift-JIS bytes of a text call
 };
-// While set, every drawing operation appends its record here (nullptr: off).
+// While set, every drawing operation, image load and transparent-colour
+// setting appends its record here (nullptr: off).
 void setDrawTrace(std::vector<DrawCall>* calls);
 
 } // namespace core

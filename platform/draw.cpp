@@ -26,6 +26,27 @@ void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha
     int x0 = std::max(left, 0), x1 = std::min(right, fb.width);
     int y0 = std::max(top, 0), y1 = std::min(bottom, fb.height);
     if (x0 >= x1 || y0 >= y1) return;
+    if (alpha >= 255 && x0 == 0 && x1 == fb.width && fb.rows.size() == static_cast<std::size_t>(fb.height)) {
+        // Whole rows in one colour (the clear of every frame): a row already
+        // in that colour outside its span needs only the span written.
+        for (int y = y0; y < y1; ++y) {
+            core::RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
+            if (row.colour == colour) {
+                if (row.left < row.right) fillSpan(fb, y, row.left, row.right, colour, alpha);
+            } else {
+                fillSpan(fb, y, 0, fb.width, colour, alpha);
+            }
+            row = core::RowSpan{};
+            row.colour = colour;
+            row.signature = core::detail::hashMix(1, colour);
+        }
+        return;
+    }
+    if (alpha <= 0) return;
+    using core::detail::hashMix;
+    const std::uint64_t call = hashMix(hashMix(hashMix(2, static_cast<std::uint64_t>(x0)), static_cast<std::uint64_t>(x1)),
+                                       colour | static_cast<std::uint64_t>(alpha) << 32);
+    core::detail::touch(x0, y0, x1, y1, call);
     for (int y = y0; y < y1; ++y) fillSpan(fb, y, x0, x1, colour, alpha);
 }
 
@@ -34,6 +55,22 @@ void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha
 namespace core::detail {
 
 int blendAlpha() { return blendMode == 1 ? blendParam : 255; }
+
+void touch(long long x0, long long y0, long long x1, long long y1, std::uint64_t call) {
+    Framebuffer& fb = framebuffer();
+    if (fb.rows.size() != static_cast<std::size_t>(fb.height)) return;
+    const int left = static_cast<int>(std::max<long long>(x0, 0));
+    const int right = static_cast<int>(std::min<long long>(x1, fb.width));
+    const int top = static_cast<int>(std::max<long long>(y0, 0));
+    const int bottom = static_cast<int>(std::min<long long>(y1, fb.height));
+    if (left >= right || top >= bottom) return;
+    for (int y = top; y < bottom; ++y) {
+        RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
+        row.left = std::min(row.left, left);
+        row.right = std::max(row.right, right);
+        row.signature = hashMix(row.signature, call);
+    }
+}
 
 } // namespace core::detail
 

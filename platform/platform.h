@@ -51,6 +51,11 @@ int EndPlatform();
 // else that is not a regular file.
 std::FILE* OpenRegularFile(const char* fileName);
 
+// The most memory, in bytes, that the program can hope to hold: the
+// machine's physical memory, or less where the process is limited to less.
+// Loaders refuse files that would need more, rather than being killed.
+std::uint64_t UsableMemoryBytes();
+
 // --- Images ------------------------------------------------------------------
 
 // Decodes a PNG or JPEG file (chosen by its content). storage 0 or 1; the
@@ -78,6 +83,12 @@ int DrawRectangle(int left, int top, int right, int bottom, Colour colour, int f
 int SetBlendMode(int mode, int param);
 
 // --- Text --------------------------------------------------------------------
+
+// Whether a byte is the first of a double-byte Shift-JIS character (the
+// second byte may then be anything, a quote or an ASCII letter included).
+inline bool IsShiftJisLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // Draws Shift-JIS text with its top-left corner at (x, y). The edge colour
 // is accepted for the calling convention; the font has no edge.

@@ -35,7 +35,8 @@ public:
     bool valid() const { return valid_; }
 
     // Compares the frame with the picture last shown and takes it as the
-    // one now shown. Returns what differs, top to bottom: for each band of
+    // one now shown. Where both carry row spans (core::RowSpan), only the
+    // columns inside them are compared. Returns what differs, top to bottom: for each band of
     // changed rows (merged across small gaps) the rectangle from its
     // leftmost to its rightmost changed column. Empty when nothing changed;
     // the whole area after invalidate, at the first frame, or when the
@@ -47,6 +48,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
+    std::vector<RowSpan> rows_;            // the picture's row spans, when the frame had them
     std::vector<Rect> changed_;
 };
 

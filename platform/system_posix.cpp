@@ -1,10 +1,13 @@
 // The system services of the shared platform code on Linux: files by their
-// byte names, regular files only, and the working directory's name.
+// byte names, regular files only, the memory the process may use, and the
+// working directory's name.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -28,6 +31,21 @@ std::FILE* OpenRegularFile(const char* fileName) {
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) close(fd);
     return file;
+}
+
+std::uint64_t UsableMemoryBytes() {
+    std::uint64_t bytes = UINT64_MAX;
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        bytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit {};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            static_cast<std::uint64_t>(limit.rlim_cur) < bytes)
+            bytes = static_cast<std::uint64_t>(limit.rlim_cur);
+    }
+    return bytes;
 }
 
 namespace core::detail {

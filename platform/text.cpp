@@ -1,9 +1,11 @@
 // Shift-JIS text drawn from the compiled-in glyph table of the 10-dot M+
 // bitmap faces (platform/glyph_table.h): single bytes half width, 5 px
 // apart, double-byte characters full width, 10 px apart.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/core.h"
 #include "platform/glyph_table.h"
@@ -14,8 +16,6 @@ namespace {
 
 constexpr int kHalfAdvance = 5;
 constexpr int kFullAdvance = 10;
-
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The first byte of a key's glyph in glyphBits, -1 when it draws nothing.
 long glyphOf(unsigned key) {
@@ -67,7 +67,7 @@ void forEachChar(const unsigned char* s, std::size_t len, Visit visit) {
     std::size_t i = 0;
     while (i < len) {
         unsigned char c = s[i];
-        if (isLeadByte(c)) {
+        if (IsShiftJisLeadByte(c)) {
             if (i + 1 < len) {
                 visit(static_cast<unsigned>(c << 8 | s[i + 1]), kFullAdvance);
                 i += 2;
@@ -97,10 +97,15 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     if (fb.pixels.empty() || opacity <= 0) return;
     colour &= 0xFFFFFF;
     long long pen = x;
+    // The columns of the glyph cells drawn, announced once for the line.
+    long long drawnLeft = std::numeric_limits<long long>::max();
+    long long drawnRight = 0;
     forEachChar(reinterpret_cast<const unsigned char*>(text), len, [&](unsigned key, int advance) {
         if (key != 0 && pen > -kFullAdvance * 2 && pen < fb.width + kFullAdvance) {
             const long glyph = glyphOf(key);
             if (glyph >= 0) {
+                drawnLeft = std::min(drawnLeft, pen);
+                drawnRight = pen + glyphtable::kCellWidth;
                 const bool onScreen = pen >= 0 && pen + glyphtable::kCellWidth <= fb.width && y >= 0 &&
                                       static_cast<long long>(y) + glyphtable::kCellHeight <= fb.height;
                 std::uint32_t* pixels = fb.pixels.data();
@@ -123,6 +128,13 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
         }
         pen += advance;
     });
+    if (drawnLeft < drawnRight) {
+        using core::detail::hashMix;
+        std::uint64_t call = hashMix(hashMix(hashMix(4, static_cast<std::uint64_t>(x)), static_cast<std::uint64_t>(y)),
+                                     colour | static_cast<std::uint64_t>(opacity) << 32);
+        for (std::size_t i = 0; i < len; ++i) call = hashMix(call, static_cast<unsigned char>(text[i]));
+        core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight, call);
+    }
 }
 
 // The length of the longest prefix of text[0, len) that ends on a character
@@ -130,7 +142,7 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
 std::size_t wholeCharacters(const char* text, std::size_t len) {
     std::size_t i = 0;
     while (i < len) {
-        if (isLeadByte(static_cast<unsigned char>(text[i]))) {
+        if (IsShiftJisLeadByte(static_cast<unsigned char>(text[i]))) {
             if (i + 1 >= len) break;
             i += 2;
         } else {

@@ -1,7 +1,8 @@
 // The system services of the shared platform code on Windows: files opened
 // by their Shift-JIS names through the wide functions (code page 932
 // converted with MultiByteToWideChar, never through the ANSI code page),
-// regular files only, and the working directory's name.
+// regular files only, the memory the process may use, and the working
+// directory's name.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -65,6 +66,15 @@ std::FILE* OpenRegularFile(const char* fileName) {
     std::FILE* file = _fdopen(fd, "rb");
     if (file == nullptr) _close(fd);
     return file;
+}
+
+std::uint64_t UsableMemoryBytes() {
+    // The machine's physical memory, or the process's address space where
+    // that is smaller.
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return UINT64_MAX;
+    return status.ullTotalVirtual < status.ullTotalPhys ? status.ullTotalVirtual : status.ullTotalPhys;
 }
 
 namespace core::detail {

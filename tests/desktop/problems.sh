@@ -2,7 +2,8 @@
 # The window game says what is wrong on standard error: started in a folder
 # without its files it writes one line per missing file, naming the folder,
 # and still opens its window; started with the shipped data it writes
-# nothing.
+# nothing. Lines that libraries may write (not led by "quillmere: ") are
+# not the game's and are left out.
 . "$(dirname "$0")/lib.sh"
 
 start_x
@@ -11,7 +12,7 @@ wait_window
 kill -TERM "$GAME_PID"
 wait_exit 10
 [ "$STATUS" = 0 ] || fail "with the shipped data the status is $STATUS"
-[ -s "$WORK/game.err" ] && fail "with the shipped data the game wrote: $(cat "$WORK/game.err")"
+grep '^quillmere: ' "$WORK/game.err" && fail "with the shipped data the game wrote the lines above"
 
 mkdir "$WORK/empty"
 DATA="$WORK/empty"
@@ -25,5 +26,6 @@ missing="cannot be opened: No such file or directory"
 printf 'quillmere: in %s: %s: %s\n' "$folder" on.png "$missing" "$folder" off.png "$missing" \
     "$folder" statusbar.PNG "$missing" "$folder" spell.csv "$missing" "$folder" unit.csv "$missing" \
     >"$WORK/expected.err"
-diff -u "$WORK/expected.err" "$WORK/game.err" >&2 || fail "in an empty folder the game wrote other lines"
+grep '^quillmere: ' "$WORK/game.err" >"$WORK/lines.err"
+diff -u "$WORK/expected.err" "$WORK/lines.err" >&2 || fail "in an empty folder the game wrote other lines"
 echo "PASS"

@@ -24,7 +24,7 @@
 #include "platform/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qmtest {
 
@@ -78,18 +78,7 @@ inline void writeBytes(const std::string& path, const std::vector<unsigned char>
 }
 
 // A fresh folder in the temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir() : path_(makeTempFolder("quillmere-platform-").string()) {}
-    ~TempDir() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = ScratchFolder;
 
 // The process's peak memory so far, in kilobytes.
 inline long peakMemoryKb() {

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/buttons.h"
 #include "ui/practice_menu.h"
@@ -38,13 +39,15 @@ class Buttons : public uitest::UiTest {
 protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
-        folder_.enter("quillmere-buttons-");
+        ASSERT_FALSE(folder_.path().empty());
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
         writePicture("on.png", MakeColour(255, 0, 0));
         writePicture("off.png", MakeColour(0, 0, 255));
         headless::clearTrace();
     }
     void TearDown() override {
-        folder_.leave();
+        std::filesystem::current_path(oldDir_);
         uitest::UiTest::TearDown();
     }
     static void writePicture(const char* name, Colour colour) {
@@ -64,7 +67,8 @@ protected:
         ASSERT_EQ(practiceMenu[0].width, 135);
     }
     static std::vector<DrawCall> texts() { return callsOf(DrawCall::Text); }
-    WorkingFolder folder_;
+    ScratchFolder folder_;
+    std::filesystem::path oldDir_;
 };
 
 TEST_F(Buttons, LoadsBothTogglesAndTheStatusBar) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tools/balance/strategies.h"
+#include "ui/layout.h"
 
 namespace balance {
 
@@ -23,8 +24,8 @@ struct RunResult {
 
 // The top row of the status panel: labels whose 10 pixel rows reach it or
 // below are drawn over the panel.
-constexpr int statusPanelTop = 220;
-constexpr int labelHeight = 10;
+constexpr int statusPanelTop = kStatusBarY;
+constexpr int labelHeight = kLabelHeight;
 
 // The seed of run `index` under the base seed: the same for every strategy,
 // so strategies are compared on the same random numbers.

@@ -137,7 +137,7 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
 std::size_t cp932Length(const std::string& s, std::size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) return 1;
-    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    bool lead = IsShiftJisLeadByte(c);
     if (!lead || i + 1 >= s.size()) return 0;
     return core::shiftJisToUtf8(s.substr(i, 2)).compare(0, 2, "\\x") == 0 ? 0 : 2;
 }
@@ -201,7 +201,7 @@ public:
             if (line != lastLine && reported < 10) {
                 // A lead byte with a byte that cannot follow it: show the pair.
                 unsigned char c = static_cast<unsigned char>(text[i]);
-                std::size_t width = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+                std::size_t width = IsShiftJisLeadByte(c) ? 2 : 1;
                 add(file, line, true,
                     std::string(width == 2 ? "bytes " : "byte ") + hexBytes(text, i, width) + " at byte offset " +
                         std::to_string(i) + (width == 2 ? " are" : " is") +
@@ -266,31 +266,6 @@ public:
         }
     }
 
-    static bool readsWhollyAsNumber(const char* text) {
-        const char* p = text;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '\0') return true;  // an empty cell reads 0, as meant
-        const char* start = p;
-        if (*p == '+' || *p == '-') ++p;
-        bool digits = false;
-        while (*p >= '0' && *p <= '9') ++p, digits = true;
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') ++p, digits = true;
-        }
-        if (!digits) return false;
-        if (*p == 'e' || *p == 'E') {
-            const char* exponent = p + 1;
-            if (*exponent == '+' || *exponent == '-') ++exponent;
-            if (!(*exponent >= '0' && *exponent <= '9')) return false;
-            while (*exponent >= '0' && *exponent <= '9') ++exponent;
-            p = exponent;
-        }
-        (void)start;
-        while (*p == ' ' || *p == '\t') ++p;
-        return *p == '\0';
-    }
-
     // A problem the game reported for a file: the text after "FILE: ".
     static std::string problemFor(const std::string& file) {
         for (const std::string& message : headless::problems())
@@ -342,10 +317,10 @@ public:
             int line = linesKnown ? scan.rowLine[i + 1] : 0;
             if (u.sheetIndex < 0 || static_cast<std::size_t>(u.sheetIndex) >= sheets.size()) continue;
             const SheetEntry& sheet = sheets[static_cast<std::size_t>(u.sheetIndex)];
-            const std::string sheetName = shown(sheet.fileName);
+            const std::string sheetName = shown(sheet.fileName.c_str());
             if (sheet.image == -1) {
                 if (!sheetSeen[static_cast<std::size_t>(sheet.index)]) {
-                    std::string why = problemFor(sheet.fileName);
+                    std::string why = problemFor(sheet.fileName.c_str());
                     add("unit.csv", line, true,
                         "the sheet " + sheetName + " " + (why.empty() ? "cannot be loaded" : why) +
                             "; its units are not drawn");
@@ -356,10 +331,10 @@ public:
             int width = 0, height = 0;
             if (!core::imageSize(sheet.image, &width, &height)) continue;
             const std::int64_t x0 = u.frameX[0][0], y0 = u.frameY[0][0];
-            const std::int64_t x1 = x0 + 72, y1 = y0 + 128;
+            const std::int64_t x1 = x0 + kBlockWidth, y1 = y0 + kBlockHeight;
             if (x0 < 0 || y0 < 0 || x1 > width || y1 > height)
                 add("unit.csv", line, true,
-                    "the block of " + shown(u.name) + " covers pixels (" + std::to_string(x0) + ", " +
+                    "the block of " + shown(u.name.c_str()) + " covers pixels (" + std::to_string(x0) + ", " +
                         std::to_string(y0) + ") to (" + std::to_string(x1) + ", " + std::to_string(y1) +
                         "), outside its sheet " + sheetName + " of " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels; its frames are not drawn whole");
@@ -367,14 +342,14 @@ public:
         if (findWalkerUnit() == -1 && scan.opened) {
             std::string hint;
             for (std::size_t i = 0; i < units.size() && hint.empty(); ++i) {
-                std::string name = units[i].name;
+                std::string name = units[i].name.c_str();
                 while (!name.empty() && (name.back() == ' ' || name.front() == ' '))
                     name = name.back() == ' ' ? name.substr(0, name.size() - 1) : name.substr(1);
                 std::transform(name.begin(), name.end(), name.begin(),
                                [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
                 if (name == "saelin")
                     hint = " (line " + std::to_string(linesKnown ? scan.rowLine[i + 1] : 0) + " names \"" +
-                           shown(units[i].name) + "\"; the name must be exactly Saelin)";
+                           shown(units[i].name.c_str()) + "\"; the name must be exactly Saelin)";
             }
             add("unit.csv", 0, true, "no unit is named Saelin, so no one walks on screen" + hint);
         }
@@ -419,6 +394,29 @@ std::vector<Finding> checkCourse() {
         return a.line < b.line;
     });
     return checker.findings;
+}
+
+bool readsWhollyAsNumber(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') return true;  // an empty cell reads 0, as meant
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, digits = true;
+    }
+    if (!digits) return false;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-') ++exponent;
+        if (!(*exponent >= '0' && *exponent <= '9')) return false;
+        while (*exponent >= '0' && *exponent <= '9') ++exponent;
+        p = exponent;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\0';
 }
 
 std::string formatFinding(const Finding& finding) {

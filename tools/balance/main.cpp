@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr double framesNormal = 50.0;
-constexpr double framesFast = 5.0;
+constexpr double framesNormal = kNormalPace;
+constexpr double framesFast = kFastPace;
 constexpr double framesPerMinute = 60.0 * 60.0;
 
 struct Options {
@@ -391,9 +391,10 @@ void printTable(const std::vector<Summary>& summaries, const Options& options) {
                     percentile(s.attempts, 0.1), median, percentile(s.attempts, 0.9),
                     percentile(s.continues, 0.5), normal, fast, ratio, overrun);
     }
-    std::printf("Play time: 50 frames an attempt at the normal pace, 5 at the fast pace, 60 frames a second.\n"
+    std::printf("Play time: %d frames an attempt at the normal pace, %d at the fast pace, 60 frames a second.\n"
                 "Percentiles are over the finished runs. Labels over panel: time at the normal pace in which\n"
-                "practice labels reach over the status panel.\n");
+                "practice labels reach over the status panel.\n",
+                kNormalPace, kFastPace);
 }
 
 // Each strategy keeps its colour and dash pattern in every chart.
@@ -457,8 +458,8 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
     }
     std::fprintf(out,
                  "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n"
-                 "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">minutes at 50 frames an attempt</text>\n",
-                 left, top, width, height, left + width / 2, top + height + 36);
+                 "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">minutes at %d frames an attempt</text>\n",
+                 left, top, width, height, left + width / 2, top + height + 36, kNormalPace);
     const std::int32_t best = bestMedian(summaries);
     for (size_t k = 0; k < summaries.size(); ++k) {
         const Summary& s = summaries[k];
