@@ -11,11 +11,11 @@
 #include <windows.h>
 #include <wincodec.h>
 
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/image_decode.h"
 
 namespace core::detail {
@@ -25,21 +25,6 @@ namespace {
 std::uint32_t be32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
-std::uint32_t crc32(const unsigned char* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
 }
 
 // The chunks from the signature to IEND: each complete, IHDR first, at
