@@ -8,6 +8,7 @@
 #include "sim/run_state.h"
 #include "sim/walker.h"
 #include "ui/buttons.h"
+#include "ui/layout.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"
 #include "ui/progress_strip.h"
@@ -18,7 +19,7 @@ int runGame() {
     SetWindowTitle("Quillmere");
     SetLogFileOutput(0);
     SetRunWhileInactive(0);
-    SetScreenMode(400, 300, 32, 60);
+    SetScreenMode(kScreenWidth, kScreenHeight, 32, 60);
     if (InitPlatform() == -1) return -1;
 
     SetDrawTarget(-2);
@@ -30,22 +31,26 @@ int runGame() {
     spawnWalker();
 
     while (ProcessMessage() != -1) {
-        // Wider and taller than the drawing area: the platform clips it.
-        DrawRectangle(0, 0, 600, 400, MakeColour(0, 0, 0), 1);
-        drawMessageLog();
-        drawProgressStrip();
-        // The count is read again before every step: a tick may change it.
-        for (int i = 0; i < static_cast<int>(walkers.size()); ++i) {
-            drawWalker(i);
-            tickWalker(i);
-        }
-        drawStatusPanel();
-        handleButtons();
+        runFrame();
         PresentFrame();
     }
 
     EndPlatform();
     return 0;
+}
+
+void runFrame() {
+    // Wider and taller than the drawing area: the platform clips it.
+    DrawRectangle(0, 0, 600, 400, MakeColour(0, 0, 0), 1);
+    drawMessageLog();
+    drawProgressStrip();
+    // The count is read again before every step: a tick may change it.
+    for (int i = 0; i < static_cast<int>(walkers.size()); ++i) {
+        drawWalker(i);
+        tickWalker(i);
+    }
+    drawStatusPanel();
+    handleButtons();
 }
 
 void loadGameFiles() {
@@ -55,14 +60,12 @@ void loadGameFiles() {
 }
 
 void resetGameObjects() {
-    spells.clear();
-    units.clear();
-    sheets.clear();
+    clearTables();
     runState = RunState{};
-    stepInterval = 50;
+    stepInterval = kNormalPace;
     walkers.clear();
     messageLog.clear();
     practiceMenu.clear();
     statusBarImage = -1;
-    for (ToggleButton& toggle : speedToggles) toggle = ToggleButton{0, 0, 0, 0, false, false, -1, -1};
+    for (ToggleButton& toggle : speedToggles) toggle = ToggleButton{};
 }

@@ -6,6 +6,10 @@
 // -1 when the platform cannot start, 0 after a normal end.
 int runGame();
 
+// One frame of the loop, before it is presented: clear, draw and tick
+// everything, handle the mouse.
+void runFrame();
+
 // The files of start-up, in the game's order: the toggle and status-bar
 // pictures, spell.csv, then unit.csv with its sheets. The order matters once
 // the images' memory limit is reached: later pictures are refused.

@@ -157,7 +157,7 @@ void loadTable() {
 
 void loadSpells() {
     loadSpellTable();
-    std::vector<SpellRecord>().swap(spells);
+    clearTables();
 }
 
 void row(const char* what, const char* how, std::size_t bytes, const Measure& m) {

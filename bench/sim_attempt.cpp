@@ -27,9 +27,11 @@ std::string tableSource;
 
 void generateTable() {
     for (int k = 0; k < 40; ++k) {
-        SpellRecord spell{};
+        SpellRecord spell;
         spell.slot = k;
-        std::snprintf(spell.name, sizeof spell.name, "Spell %d", k);
+        char name[32];
+        std::snprintf(name, sizeof name, "Spell %d", k);
+        spell.name = name;
         spell.stage = 1 + k * 7 / 40;
         spell.highlighted = (k % 6 == 5);
         spell.dodgeCoef = 0.5;
@@ -72,7 +74,7 @@ void attempts(benchmark::State& state, bool allStagesReached) {
         // A finished run makes no more attempts; the log is emptied only by
         // drawing, which this loop does not do.
         if (runState.finished || messageLog.size() > 1000) startRun(allStagesReached);
-        benchmark::DoNotOptimize(practiceMenu.data());
+        benchmark::DoNotOptimize(&practiceMenu);
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(tableSource);

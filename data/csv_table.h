@@ -21,8 +21,9 @@ struct CsvTable {
     std::vector<std::uint32_t> cellStart;
     std::vector<std::uint32_t> rowStart;
 
-    // False when the table is not empty or the file cannot be opened; the
-    // table is then unchanged.
+    // False when the table is not empty, the file cannot be opened or is
+    // not a regular file, or the grid would need more memory than the
+    // machine has (reported with ReportProblem); the table is then empty.
     bool load(const char* fileName);
     // The zero-terminated text of a cell for row < rowCount and
     // column < columnCount (empty text for a cell its line does not reach);
@@ -30,4 +31,11 @@ struct CsvTable {
     const char* cell(std::uint32_t row, std::uint32_t column) const;
     // Back to the empty table.
     void release();
+    // Bytes that the grid holds.
+    std::uint64_t memoryBytes() const;
 };
+
+// The one problem line for a table that does not fit in memory
+// (load refuses such a file; the loaders refuse tables whose records would
+// not fit).
+void reportTableTooLarge(const char* fileName);

@@ -106,9 +106,7 @@ inline std::string checkCsv(const char* name, const std::string& bytes) {
 // Loads both tables into the program-wide arrays (emptied first) and
 // checks what every reader of the records relies on.
 inline std::string checkLoaders(const Input& input) {
-    spells.clear();
-    units.clear();
-    sheets.clear();
+    clearTables();
     loadSpellTable();
     loadUnitTable();
     const reference::Table spellRows = reference::read(input.spell);

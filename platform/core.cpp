@@ -1,10 +1,6 @@
 // The state shared by both backends: settings, framebuffer, random source,
-// the configuration operations, Shift-JIS conversion and opening files.
+// the configuration operations and Shift-JIS conversion.
 #include "platform/core.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +10,7 @@
 
 #include "platform/glyph_table.h"
 #include "platform/internal.h"
+#include "platform/system.h"
 #include "platform/platform.h"
 
 namespace core {
@@ -117,7 +114,7 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
             i += 1;
             continue;
         }
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        bool lead = IsShiftJisLeadByte(c);
         std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
         unsigned key = n == 2 ? (c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
         long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);
@@ -130,6 +127,23 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
         }
     }
     return out;
+}
+
+std::string problemLine(const char* message) {
+    std::string line = "quillmere: in ";
+    // The folder's name is the system's own, not the game's text.
+    const std::string here = detail::workingFolder();
+    line += !here.empty() ? here : "(a folder whose name cannot be read)";
+    line += ": ";
+    line += shiftJisToUtf8(message ? message : "", true);
+    return line;
+}
+
+void writeProblemLine(const char* message) {
+    std::string line = problemLine(message);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace core
@@ -180,23 +194,6 @@ int SetTextSize(int size) {
 int SetTextThickness(int thickness) {
     core::settings().textThickness = thickness;
     return 0;
-}
-
-std::FILE* OpenRegularFile(const char* fileName) {
-    if (fileName == nullptr) return nullptr;
-    // Not blocking: opening a FIFO would otherwise wait for a writer.
-    int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) close(fd);
-    return file;
 }
 
 int RandomUpTo(int n) {

@@ -81,9 +81,24 @@ void scriptRandom(const std::vector<int>& values);
 // so the text cannot break a line- or tab-separated listing.
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls = false);
 
-// A record of one drawing call with its arguments.
+// The size of a loaded image in pixels; false (sizes untouched) for a
+// handle that holds no image. For tools that check what was loaded.
+bool imageSize(ImageHandle image, int* width, int* height);
+
+// The line that ReportProblem writes for a message: "quillmere: in DIR: "
+// and the message in UTF-8, DIR being the working directory. Control bytes
+// are escaped as \xNN, so the line stays one line. No line break at the end.
+std::string problemLine(const char* message);
+// Writes problemLine(message) and a line break to standard error: what the
+// window backends' ReportProblem does.
+void writeProblemLine(const char* message);
+
+// A record of one drawing call, image load or transparent-colour setting,
+// with its arguments.
 struct DrawCall {
-    enum Kind { Rectangle, Image, ImagePart, Text, BlendMode };
+    // Load: text the file name, flag the storage, image the handle given.
+    // TransparentColour: colour the colour set.
+    enum Kind { Rectangle, Image, ImagePart, Text, BlendMode, Load, TransparentColour };
     Kind kind = Rectangle;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // rectangle corners / destination;
                                           // an image part's width and height
@@ -94,7 +109,8 @@ struct DrawCall {
     int flag2 = 0;                         // mirror / blend parameter
     std::string text;                      // Shift-JIS bytes of a text call
 };
-// While set, every drawing operation appends its record here (nullptr: off).
+// While set, every drawing operation, image load and transparent-colour
+// setting appends its record here (nullptr: off).
 void setDrawTrace(std::vector<DrawCall>* calls);
 
 } // namespace core

@@ -48,8 +48,17 @@ const std::uint32_t* pixels();
 // Writes the framebuffer as an RGB PNG; false when the file cannot be written.
 bool saveFramebufferPng(const std::string& fileName);
 
-// A record of the drawing calls, for tests that check what was drawn rather
-// than the pixels. Off until enabled; cleared by clearTrace and reset.
+// ReportProblem's messages since the last reset, Shift-JIS as the game gave
+// them, oldest first (at most the first 1000 are kept). With echo on, each
+// is also written to standard error as the window backends write it: the
+// tools turn it on; tests and fuzz targets leave it off, the default. reset
+// leaves the echo setting as it is.
+const std::vector<std::string>& problems();
+void echoProblems(bool on);
+
+// A record of the drawing calls (and of image loads and transparent-colour
+// settings), for tests that check what was drawn or loaded rather than the
+// pixels. Off until enabled; cleared by clearTrace and reset.
 using DrawCall = core::DrawCall;
 void enableTrace(bool on);
 void clearTrace();

@@ -46,14 +46,22 @@ int EndPlatform();
 // Opens a file for reading in binary mode, only when the name is that of a
 // regular file: nullptr for a missing or unreadable file, a folder, a
 // device (/dev/zero, /dev/tty) or a FIFO, none of which a table or a picture
-// can be. Never waits, whatever the name points at.
+// can be. Never waits, whatever the name points at. After nullptr, errno
+// says why: open's own reason, EISDIR for a folder, EINVAL for anything
+// else that is not a regular file.
 std::FILE* OpenRegularFile(const char* fileName);
+
+// The most memory, in bytes, that the program can hope to hold: the
+// machine's physical memory, or less where the process is limited to less.
+// Loaders refuse files that would need more, rather than being killed.
+std::uint64_t UsableMemoryBytes();
 
 // --- Images ------------------------------------------------------------------
 
 // Decodes a PNG or JPEG file (chosen by its content). storage 0 or 1; the
 // caller relies only on the handle. -1 when the file is missing, truncated,
-// corrupt or of absurd dimensions.
+// corrupt or of absurd dimensions; the failure is then reported with
+// ReportProblem, once for each file name and reason until EndPlatform.
 ImageHandle LoadImageFile(const char* fileName, int storage);
 // Pixels of this colour are transparent in images loaded afterwards.
 // Black until first set.
@@ -76,6 +84,12 @@ int SetBlendMode(int mode, int param);
 
 // --- Text --------------------------------------------------------------------
 
+// Whether a byte is the first of a double-byte Shift-JIS character (the
+// second byte may then be anything, a quote or an ASCII letter included).
+inline bool IsShiftJisLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // Draws Shift-JIS text with its top-left corner at (x, y). The edge colour
 // is accepted for the calling convention; the font has no edge.
 int DrawTextAt(int x, int y, const char* text, Colour colour, Colour edgeColour);
@@ -95,6 +109,25 @@ int GetMousePosition(int* x, int* y);
 // is set for the whole frame when the button is down now or was pressed at
 // any time since the previous frame, so a quick click is never lost.
 int GetMouseButtons();
+
+// --- Problems ----------------------------------------------------------------
+
+// Tells the player, in one line, about a file of the game that is missing or
+// bad (a table that cannot be read or is cut short, a picture that cannot be
+// loaded). The message is Shift-JIS, names the file as the game opened it
+// (relative to the working directory) and says what was wrong, for example
+// "spell.csv: cannot be opened: No such file or directory". Nothing is
+// shown in the window and nothing else changes.
+//
+// Each backend defines where the line goes, so a backend may replace the
+// shared behaviour: the SDL window writes it to standard error, converted to
+// UTF-8 and led by the working directory so that the folder is named too
+// ("quillmere: in /home/ann/course: spell.csv: ..."; core::problemLine); a
+// Windows backend sends the same line to the debugger's output
+// (OutputDebugStringW, since a GUI program has no console) and to standard
+// error when one is attached; the headless backend keeps the lines for the
+// tests and tools (headless::problems).
+int ReportProblem(const char* message);
 
 // --- Random numbers ----------------------------------------------------------
 

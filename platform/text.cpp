@@ -17,8 +17,6 @@ namespace {
 constexpr int kHalfAdvance = 5;
 constexpr int kFullAdvance = 10;
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The first byte of a key's glyph in glyphBits, -1 when it draws nothing.
 long glyphOf(unsigned key) {
     long n = glyphtable::entryOf(glyphtable::glyphRows, key);
@@ -69,7 +67,7 @@ void forEachChar(const unsigned char* s, std::size_t len, Visit visit) {
     std::size_t i = 0;
     while (i < len) {
         unsigned char c = s[i];
-        if (isLeadByte(c)) {
+        if (IsShiftJisLeadByte(c)) {
             if (i + 1 < len) {
                 visit(static_cast<unsigned>(c << 8 | s[i + 1]), kFullAdvance);
                 i += 2;
@@ -150,7 +148,7 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
 std::size_t wholeCharacters(const char* text, std::size_t len) {
     std::size_t i = 0;
     while (i < len) {
-        if (isLeadByte(static_cast<unsigned char>(text[i]))) {
+        if (IsShiftJisLeadByte(static_cast<unsigned char>(text[i]))) {
             if (i + 1 >= len) break;
             i += 2;
         } else {

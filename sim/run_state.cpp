@@ -5,7 +5,7 @@
 #include <cstdint>
 
 RunState runState;
-std::int32_t stepInterval = 50;
+std::int32_t stepInterval = kNormalPace;
 
 namespace {
 
@@ -28,16 +28,35 @@ void initRunState() {
     runState.attemptNumber = 1;
     runState.lives = 2;
 
-    runState.patternSkill.clear();
-    for (const SpellRecord& spell : spells) {
-        runState.patternSkill.push_back(0.0);
+    // One element per spell, allocated at its size: a table may have
+    // millions of spells.
+    std::vector<double>(spells.size(), 0.0).swap(runState.patternSkill);
+    for (const SpellRecord& spell : spells)
         if (runState.maxStage < spell.stage) runState.maxStage = spell.stage;
-    }
 
     const std::int32_t flagged =
         runState.maxStage < highestFlaggedStage ? runState.maxStage : highestFlaggedStage;
     runState.stageReached.clear();
     runState.stageReached.resize(static_cast<std::size_t>(flagged) + 1, false);
+    indexSpellTable();
+}
+
+void indexSpellTable() {
+    runState.stageRowStarts.assign(1, 0);
+    std::size_t withAttempts = 0;
+    for (const SpellRecord& spell : spells) withAttempts += spell.attemptsNeeded > 0;
+    std::vector<std::int32_t>().swap(runState.spellsWithAttempts);
+    runState.spellsWithAttempts.reserve(withAttempts);
+    std::int32_t previousStage = 0;
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+        const SpellRecord& spell = spells[i];
+        if (spell.stage != previousStage && runState.stageRowStarts.size() < RunState::keptStageRows) {
+            runState.stageRowStarts.push_back(static_cast<std::int32_t>(i));
+            previousStage = spell.stage;
+        }
+        if (spell.attemptsNeeded > 0) runState.spellsWithAttempts.push_back(static_cast<std::int32_t>(i));
+    }
+    runState.indexedSpells = spells.size();
 }
 
 double* patternSkillAt(std::int32_t slot) {

@@ -18,14 +18,34 @@ struct RunState {
     std::int32_t continues = 0;          // deaths so far
     bool finished = false;
     std::vector<bool> stageReached;      // one flag per stage 0..maxStage (65536 at most)
+
+    // Facts of the spell table for the progress strip, so that a frame
+    // looks only at what it draws (indexSpellTable; the table does not
+    // change after loading). Rows of the danger grid: row 0 begins at
+    // spell 0, and a row begins at every spell whose stage differs from the
+    // previous spell's (from 0 for the first spell); the first
+    // keptStageRows row starts are kept.
+    static constexpr std::size_t keptStageRows = 32;
+    std::vector<std::int32_t> stageRowStarts;
+    // Positions of the spells whose attemptsNeeded is above 0, rising.
+    std::vector<std::int32_t> spellsWithAttempts;
+    // The number of spells indexed; the index serves while it equals
+    // spells.size().
+    std::size_t indexedSpells = 0;
 };
 
 extern RunState runState;
-// Frames between two attempts: 50, or 5 at the fast pace.
+// The two paces: frames between two attempts.
+constexpr std::int32_t kNormalPace = 50;
+constexpr std::int32_t kFastPace = 5;
+// Frames between two attempts: kNormalPace, or kFastPace after the speed
+// toggle.
 extern std::int32_t stepInterval;
 
-// Resets runState from the loaded spell table.
+// Resets runState from the loaded spell table (indexSpellTable included).
 void initRunState();
+// Fills the table facts of runState from spells.
+void indexSpellTable();
 // The success percentage of a spell, 0 to 100, from the current skills.
 double successRate(const SpellRecord& spell);
 

@@ -20,8 +20,6 @@ constexpr std::int32_t spawnY = 170;
 constexpr std::int32_t spawnDirection = 1;
 constexpr int lastAnimFrame = 3;
 constexpr std::int32_t ticksPerAnimFrame = 20;
-constexpr int cellWidth = 24;
-constexpr int cellHeight = 32;
 
 bool validWalker(int i) {
     return i >= 0 && static_cast<std::size_t>(i) < walkers.size();
@@ -58,7 +56,7 @@ void drawWalker(int i) {
     const UnitRecord& unit = units[static_cast<std::size_t>(walker.unitIndex)];
     if (unit.sheetIndex < 0 || static_cast<std::size_t>(unit.sheetIndex) >= sheets.size()) return;
     DrawImagePart(walker.x, walker.y, unit.frameX[walker.direction][walker.animFrame],
-                  unit.frameY[walker.direction][walker.animFrame], cellWidth, cellHeight,
+                  unit.frameY[walker.direction][walker.animFrame], kCellWidth, kCellHeight,
                   sheets[static_cast<std::size_t>(unit.sheetIndex)].image, 1, 0);
 }
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 struct Walker {
-    std::int32_t id;
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t animFrame;      // 0..3
-    std::int32_t direction;      // 0..3
-    std::int32_t tickCount;      // ticks since spawn, modulo tickCountPeriod
-    std::int32_t unitIndex;      // position in units, -1 for none
+    std::int32_t id = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t animFrame = 0;      // 0..3
+    std::int32_t direction = 0;      // 0..3
+    std::int32_t tickCount = 0;      // ticks since spawn, modulo tickCountPeriod
+    std::int32_t unitIndex = -1;     // position in units, -1 for none
 };
 
 extern std::vector<Walker> walkers;

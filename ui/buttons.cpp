@@ -4,18 +4,15 @@
 #include <cstddef>
 
 #include "sim/run_state.h"
+#include "ui/layout.h"
 #include "ui/practice_menu.h"
 #include "ui/status_panel.h"
 
-ToggleButton speedToggles[2] = {
-    {0, 0, 0, 0, false, false, -1, -1},
-    {0, 0, 0, 0, false, false, -1, -1},
-};
+ToggleButton speedToggles[2];
 
 namespace {
 
 constexpr int leftButton = 1;
-constexpr int labelHeight = 10;
 
 // Strict on all four sides: the edges themselves are outside.
 bool isOver(int mx, int my, int x, int y, int width, int height) {
@@ -42,21 +39,23 @@ bool clicked(bool& pressed, int x, int y, int width, int height) {
 }
 
 void handleLabels() {
-    // The count is read again before every step: a click rebuilds the list,
-    // and the walk goes on by position in the new one.
-    for (std::size_t i = 0; i < practiceMenu.size(); ++i) {
+    // By place in the list as it is at each step: a click rebuilds the list,
+    // and the walk goes on after that place in the new one. A list rebuilt
+    // lazily shows only the labels on the screen: the others can be neither
+    // seen nor clicked.
+    PracticeMenuList::Place place;
+    for (; practiceMenu.nextHandled(place); ++place.index) {
         {
-            const MenuButton& label = practiceMenu[i];
+            const MenuButton& label = practiceMenu.at(place);
             if (!label.visible) continue;
-            const bool hover = mouseOver(label.x, label.y, label.width, labelHeight);
+            const bool hover = mouseOver(label.x, label.y, label.width, kLabelHeight);
             DrawTextAt(label.x, label.y, label.text, hover ? label.hoverColour : label.normalColour, 0);
         }
-        MenuButton& label = practiceMenu[i];
-        if (clicked(label.pressed, label.x, label.y, label.width, labelHeight)) {
-            runState.practiceTarget = label.target;
-            rebuildPracticeMenu();
-        }
+        MenuButton& label = practiceMenu.at(place);
+        if (clicked(label.pressed, label.x, label.y, label.width, kLabelHeight))
+            choosePracticeLabel(label);
     }
+    practiceMenu.afterFrame((GetMouseButtons() & leftButton) != 0);
 }
 
 void handleToggles() {
@@ -68,7 +67,7 @@ void handleToggles() {
         if (clicked(toggle.pressed, toggle.x, toggle.y, toggle.width, toggle.height)) {
             toggle.active = false;
             speedToggles[1 - t].active = true;
-            stepInterval = speedToggles[0].active ? 5 : 50;
+            stepInterval = speedToggles[0].active ? kFastPace : kNormalPace;
         }
     }
 }
@@ -78,10 +77,10 @@ void handleToggles() {
 void setUpToggle(ToggleButton& toggle, const char* fileName, bool active) {
     toggle.hoverImage = LoadImageFile(fileName, 0);
     toggle.normalImage = LoadImageFile(fileName, 0);
-    toggle.x = 360;
-    toggle.y = 250;
-    toggle.width = 16;
-    toggle.height = 16;
+    toggle.x = kToggleX;
+    toggle.y = kToggleY;
+    toggle.width = kToggleSize;
+    toggle.height = kToggleSize;
     toggle.active = active;
     toggle.pressed = true;
 }

@@ -6,14 +6,14 @@
 #include "platform/platform.h"
 
 struct ToggleButton {
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t width;
-    std::int32_t height;
-    bool active;
-    bool pressed;
-    ImageHandle normalImage;
-    ImageHandle hoverImage;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool active = false;
+    bool pressed = false;
+    ImageHandle normalImage = -1;
+    ImageHandle hoverImage = -1;
 };
 
 // [0] the fast-pace toggle (on.png), [1] the normal-pace toggle (off.png).

@@ -7,12 +7,12 @@
 #include "data/records.h"
 
 struct LogLine {
-    double x;
-    double y;
-    std::int32_t colourKind;     // 0..5
-    std::int32_t cycleCounter;
-    std::int32_t textWidth;      // pixels, measured when added
-    char text[kTextCapacity];
+    double x = 0.0;
+    double y = 0.0;
+    std::int32_t colourKind = 0;     // 0..5
+    std::int32_t cycleCounter = 0;
+    std::int32_t textWidth = 0;      // pixels, measured when added
+    char text[kTextCapacity] = {};
 };
 
 extern std::vector<LogLine> messageLog;

@@ -2,22 +2,20 @@
 #include "ui/practice_menu.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "data/records.h"
 #include "sim/run_state.h"
+#include "ui/layout.h"
 #include "ui/text_fit.h"
 
-std::vector<MenuButton> practiceMenu;
+PracticeMenuList practiceMenu;
 
 namespace {
 
-constexpr int spellColumnX = 100;
-constexpr int stageColumnX = 10;
-constexpr int firstRowY = 40;
-constexpr int rowHeight = 10;
-constexpr int pixelsPerByte = 5;
+constexpr std::size_t noLimit = SIZE_MAX;
 
 // A label with the given text (cut to fit), its place and target, coloured by
 // whether it is the chosen target.
@@ -26,7 +24,7 @@ MenuButton makeLabel(const char* text, int x, int y, std::int32_t target) {
     copyRecordText(label.text, kLabelCapacity, text);
     label.x = x;
     label.y = y;
-    label.width = pixelsPerByte * static_cast<std::int32_t>(std::strlen(label.text));
+    label.width = kLabelPixelsPerByte * static_cast<std::int32_t>(std::strlen(label.text));
     label.target = target;
     label.visible = true;
     // Labels appear held, so the press that caused a rebuild does not click one.
@@ -74,37 +72,174 @@ void spellLabelText(char* whole, const char* name, double pattern, double hitRat
     *end = '\0';
 }
 
-} // namespace
+bool hasSpellLabel(const SpellRecord& spell) {
+    return stageFlag(spell.stage) && 100.0 - successRate(spell) != 0.0;
+}
 
-void rebuildPracticeMenu() {
-    practiceMenu.clear();
+// The labels in list order, at most rowLimit of each column (the whole list
+// with noLimit); stageCount gets the number of stage labels, all of them.
+void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
+                 std::vector<MenuButton>& stagePart, std::size_t& stageCount) {
+    spellPart.clear();
+    stagePart.clear();
     const std::int64_t spellCount = static_cast<std::int64_t>(spells.size());
     char text[spellTextCapacity];
 
-    int row = 0;
-    for (std::size_t i = 0; i < spells.size(); ++i) {
+    for (std::size_t i = 0; i < spells.size() && spellPart.size() < rowLimit; ++i) {
         const SpellRecord& spell = spells[i];
-        if (!stageFlag(spell.stage)) continue;
+        if (!hasSpellLabel(spell)) continue;
         const double hitRate = 100.0 - successRate(spell);
-        if (hitRate == 0.0) continue;
         spellLabelText(text, spell.name, patternKnowledge(spell), hitRate);
-        practiceMenu.push_back(makeLabel(text, spellColumnX, firstRowY + rowHeight * row,
-                                         static_cast<std::int32_t>(i)));
-        ++row;
+        const int row = static_cast<int>(spellPart.size());
+        spellPart.push_back(makeLabel(text, kSpellColumnX, kMenuFirstRowY + kMenuRowHeight * row,
+                                      static_cast<std::int32_t>(i)));
     }
 
     // Stages past the end of stageReached have no flag set, so the scan stops
     // there even when maxStage is larger.
-    row = 0;
+    stageCount = 0;
     const std::int64_t flagCount = static_cast<std::int64_t>(runState.stageReached.size());
     for (std::int64_t stage = 0; stage < runState.maxStage && stage < flagCount; ++stage) {
         if (!stageFlag(static_cast<std::int32_t>(stage))) continue;
-        formatShiftJisTextf(text, kTextCapacity, "%dステージ", static_cast<int>(stage));
-        practiceMenu.push_back(makeLabel(text, stageColumnX, firstRowY + rowHeight * row,
-                                         wideTarget(spellCount + stage)));
-        ++row;
+        if (stagePart.size() < rowLimit) {
+            formatShiftJisTextf(text, kTextCapacity, "%dステージ", static_cast<int>(stage));
+            const int row = static_cast<int>(stagePart.size());
+            stagePart.push_back(makeLabel(text, kStageColumnX, kMenuFirstRowY + kMenuRowHeight * row,
+                                          wideTarget(spellCount + stage)));
+        }
+        ++stageCount;
     }
 
-    practiceMenu.push_back(makeLabel("EXステージ", stageColumnX, firstRowY + rowHeight * row,
-                                     wideTarget(spellCount + runState.maxStage + 1)));
+    if (stageCount < rowLimit) {
+        const int row = static_cast<int>(stageCount);
+        stagePart.push_back(makeLabel("EXステージ", kStageColumnX, kMenuFirstRowY + kMenuRowHeight * row,
+                                      wideTarget(spellCount + runState.maxStage + 1)));
+    }
+}
+
+} // namespace
+
+void PracticeMenuList::rebuild() {
+    lazy_ = true;
+    std::vector<MenuButton>().swap(labels_);
+    spellLabels_ = 0;
+    buildLabels(kMenuRowsOnScreen, spellHead_, stageHead_, stageLabels_);
+    offScreenPressed_ = true;
+    spellLabelsCounted_ = false;
+    if (buildWhole_) makeWhole();
+}
+
+void PracticeMenuList::makeWhole() const {
+    if (!lazy_) return;
+    std::vector<MenuButton> spellPart;
+    std::vector<MenuButton> stagePart;
+    std::size_t stageCount = 0;
+    buildLabels(noLimit, spellPart, stagePart, stageCount);
+    // The labels on the screen are the ones the frames have handled.
+    for (MenuButton& label : spellPart) label.pressed = offScreenPressed_;
+    for (MenuButton& label : stagePart) label.pressed = offScreenPressed_;
+    for (std::size_t j = 0; j < spellHead_.size() && j < spellPart.size(); ++j) spellPart[j] = spellHead_[j];
+    for (std::size_t k = 0; k < stageHead_.size() && k < stagePart.size(); ++k) stagePart[k] = stageHead_[k];
+    labels_ = std::move(spellPart);
+    spellLabels_ = labels_.size();
+    labels_.insert(labels_.end(), stagePart.begin(), stagePart.end());
+    lazy_ = false;
+    spellHead_.clear();
+    stageHead_.clear();
+}
+
+std::size_t PracticeMenuList::size() const {
+    if (!lazy_) return labels_.size();
+    if (!spellLabelsCounted_) {
+        countedSpellLabels_ = 0;
+        for (const SpellRecord& spell : spells) countedSpellLabels_ += hasSpellLabel(spell);
+        spellLabelsCounted_ = true;
+    }
+    return countedSpellLabels_ + stageLabels_ + 1;
+}
+
+bool PracticeMenuList::empty() const { return lazy_ ? false : labels_.empty(); }
+
+MenuButton& PracticeMenuList::operator[](std::size_t position) {
+    makeWhole();
+    return labels_[position];
+}
+
+const MenuButton& PracticeMenuList::operator[](std::size_t position) const {
+    makeWhole();
+    return labels_[position];
+}
+
+std::vector<MenuButton>::iterator PracticeMenuList::begin() {
+    makeWhole();
+    return labels_.begin();
+}
+
+std::vector<MenuButton>::iterator PracticeMenuList::end() {
+    makeWhole();
+    return labels_.end();
+}
+
+std::vector<MenuButton>::const_iterator PracticeMenuList::begin() const {
+    makeWhole();
+    return labels_.cbegin();
+}
+
+std::vector<MenuButton>::const_iterator PracticeMenuList::end() const {
+    makeWhole();
+    return labels_.cend();
+}
+
+PracticeMenuList::operator std::vector<MenuButton>() const {
+    makeWhole();
+    return labels_;
+}
+
+PracticeMenuList& PracticeMenuList::operator=(const std::vector<MenuButton>& labels) {
+    clear();
+    labels_ = labels;
+    while (spellLabels_ < labels_.size() && labels_[spellLabels_].x == kSpellColumnX) ++spellLabels_;
+    return *this;
+}
+
+void PracticeMenuList::clear() {
+    lazy_ = false;
+    std::vector<MenuButton>().swap(labels_);
+    spellLabels_ = 0;
+    spellHead_.clear();
+    stageHead_.clear();
+    stageLabels_ = 0;
+    offScreenPressed_ = true;
+    spellLabelsCounted_ = false;
+}
+
+bool PracticeMenuList::nextHandled(Place& place) {
+    if (lazy_) {
+        if (!place.stagePart) {
+            if (place.index < spellHead_.size()) return true;
+            place = Place{true, 0};
+        }
+        return place.index < stageHead_.size();
+    }
+    const std::size_t position = place.stagePart ? spellLabels_ + place.index : place.index;
+    if (position >= labels_.size()) return false;
+    place.stagePart = position >= spellLabels_;
+    place.index = place.stagePart ? position - spellLabels_ : position;
+    return true;
+}
+
+MenuButton& PracticeMenuList::at(const Place& place) {
+    if (lazy_) return place.stagePart ? stageHead_[place.index] : spellHead_[place.index];
+    return labels_[place.stagePart ? spellLabels_ + place.index : place.index];
+}
+
+void PracticeMenuList::afterFrame(bool leftButtonDown) {
+    if (lazy_) offScreenPressed_ = leftButtonDown;
+}
+
+void rebuildPracticeMenu() { practiceMenu.rebuild(); }
+
+void choosePracticeLabel(const MenuButton& label) {
+    runState.practiceTarget = label.target;
+    rebuildPracticeMenu();
 }

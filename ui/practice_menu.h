@@ -1,6 +1,7 @@
 // The practice menu: clickable labels that choose the practice target.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,18 +10,91 @@
 constexpr int kLabelCapacity = 100;
 
 struct MenuButton {
-    char text[kLabelCapacity];   // Shift-JIS, at most 99 bytes
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t width;          // 5 pixels per byte of text
-    std::int32_t target;         // practiceTarget a click selects
-    bool visible;
-    bool pressed;
-    Colour normalColour;
-    Colour hoverColour;
+    char text[kLabelCapacity] = {};  // Shift-JIS, at most 99 bytes
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;          // 5 pixels per byte of text
+    std::int32_t target = 0;         // practiceTarget a click selects
+    bool visible = false;
+    bool pressed = false;
+    Colour normalColour = 0;
+    Colour hoverColour = 0;
 };
 
-extern std::vector<MenuButton> practiceMenu;
+// The label list. Read like a vector of MenuButton: first the spell labels
+// in table order, then the stage labels by rising stage, then the EX label.
+//
+// A table may give hundreds of thousands of labels, of which about 26 per
+// column fit on the screen, and the menu is rebuilt after every attempt. So
+// a rebuild makes only the labels that lie on the screen; the rest are made
+// from the spell table and runState when the list is first read past them
+// (its size, a label by position, a copy). Made then, they are what the
+// rebuild would have made, since nothing changes the skills, flags or
+// target between a rebuild and the reads that follow it; labels that lie
+// off the screen can be neither seen nor clicked, and they share one
+// pressed flag until made. Once read in full the list is a plain list
+// again, handled label by label until the next rebuild.
+class PracticeMenuList {
+public:
+    // A label's place: its column's part of the list and its index there.
+    struct Place {
+        bool stagePart = false;   // the stage and EX labels
+        std::size_t index = 0;
+    };
+
+    std::size_t size() const;
+    bool empty() const;
+    MenuButton& operator[](std::size_t position);
+    const MenuButton& operator[](std::size_t position) const;
+    MenuButton& front() { return (*this)[0]; }
+    MenuButton& back() { return (*this)[size() - 1]; }
+    std::vector<MenuButton>::iterator begin();
+    std::vector<MenuButton>::iterator end();
+    std::vector<MenuButton>::const_iterator begin() const;
+    std::vector<MenuButton>::const_iterator end() const;
+    operator std::vector<MenuButton>() const;
+    PracticeMenuList& operator=(const std::vector<MenuButton>& labels);
+    void clear();
+
+    // For the frame: the first label at or after place that the frame
+    // draws and handles (every label, or only those on the screen); false
+    // after the last.
+    bool nextHandled(Place& place);
+    MenuButton& at(const Place& place);
+    // After the frame's labels: the state of the button, which the labels
+    // off the screen would have seen.
+    void afterFrame(bool leftButtonDown);
+
+    // Builds the menu afresh from the spell table and runState.
+    void rebuild();
+    // With whole on, every rebuild makes the whole list at once (and the
+    // frame handles every label), as a list read in full after every
+    // rebuild would be; kept for comparing the two ways.
+    void setBuildWhole(bool whole) { buildWhole_ = whole; }
+
+private:
+    void makeWhole() const;
+
+    // Reading makes the list whole, so even the const reads change it.
+    mutable bool lazy_ = false;
+    // Whole: every label; spellLabels_ of them are spell labels.
+    mutable std::vector<MenuButton> labels_;
+    mutable std::size_t spellLabels_ = 0;
+    // Built lazily: the labels on the screen of each part, the number of
+    // stage labels (there are few), and the pressed flag of the others.
+    mutable std::vector<MenuButton> spellHead_;
+    mutable std::vector<MenuButton> stageHead_;
+    mutable std::size_t stageLabels_ = 0;
+    mutable bool offScreenPressed_ = true;
+    mutable std::size_t countedSpellLabels_ = 0;
+    mutable bool spellLabelsCounted_ = false;
+    bool buildWhole_ = false;
+};
+
+extern PracticeMenuList practiceMenu;
 
 // Builds every label afresh from the spell table and runState.
 void rebuildPracticeMenu();
+// What a click on the label does: its target becomes practiceTarget, and
+// the menu is rebuilt (so the chosen label changes colour).
+void choosePracticeLabel(const MenuButton& label);

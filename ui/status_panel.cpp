@@ -5,11 +5,12 @@
 
 #include "data/records.h"
 #include "sim/run_state.h"
+#include "ui/layout.h"
 
 ImageHandle statusBarImage = -1;
 
 void drawStatusPanel() {
-    DrawImage(0, 220, statusBarImage, 0);
+    DrawImage(kStatusBarX, kStatusBarY, statusBarImage, 0);
     const Colour white = MakeColour(255, 255, 255);
 
     // Without a current spell (an empty table) only the counters can be
@@ -19,10 +20,10 @@ void drawStatusPanel() {
         spell = &spells[static_cast<std::size_t>(runState.currentSpell)];
 
     DrawFormattedText(10, 5, white, "%d　VS %s　残機：%d　気合避け：%.2f　パターン：%.2f",
-                      runState.steps, spell ? spell->name : "", runState.lives, runState.dodgeSkill,
+                      runState.steps, spell ? spell->name.c_str() : "", runState.lives, runState.dodgeSkill,
                       spell ? patternKnowledge(*spell) : 0.0);
     if (spell) {
-        DrawFormattedText(10, 230, white, "%s　（%d/%d）", spell->name, runState.attemptNumber,
+        DrawFormattedText(10, 230, white, "%s　（%d/%d）", spell->name.c_str(), runState.attemptNumber,
                           spell->attemptsNeeded);
         DrawFormattedText(10, 250, white, "気合避け係数：%.1f　パターン係数：%.1f", spell->dodgeCoef,
                           spell->patternCoef);

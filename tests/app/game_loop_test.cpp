@@ -2,6 +2,8 @@
 // settings, what is loaded, and the order of the steps within a frame.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/headless.h"
 #include "sim/run_state.h"
 #include "sim/walker.h"
+#include "ui/practice_menu.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -49,6 +52,27 @@ TEST_F(GameLoop, PlatformFailureEndsAtOnceWithMinusOne) {
     EXPECT_TRUE(spells.empty());
     EXPECT_TRUE(units.empty());
     EXPECT_TRUE(walkers.empty());
+}
+
+// A good course is loaded without a word; a folder without the game's files
+// gives one line for each missing file, the picture loaded twice included
+// once, and the game runs all the same.
+TEST_F(GameLoop, MissingFilesAreReportedOnceEachAndTheGameRuns) {
+    headless::setFrameLimit(3);
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_TRUE(headless::problems().empty());
+
+    clearState();
+    for (const char* name : {"spell.csv", "unit.csv", "sheet.png", "on.png", "off.png", "statusbar.PNG"})
+        ASSERT_EQ(std::remove(name), 0) << name;
+    headless::setFrameLimit(3);
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(headless::framesPresented(), 3);
+    const std::string missing = ": cannot be opened: No such file or directory";
+    EXPECT_EQ(headless::problems(),
+              (std::vector<std::string>{"on.png" + missing, "off.png" + missing,
+                                        "statusbar.PNG" + missing, "spell.csv" + missing,
+                                        "unit.csv" + missing}));
 }
 
 TEST_F(GameLoop, ConfiguresTheWindowBeforeStarting) {
@@ -150,6 +174,104 @@ TEST_F(GameLoop, StepsOfAFrameComeInOrder) {
     // frame 51 with tick 50 after the attempt: back to 150 for the next one.
     EXPECT_EQ(firstCellX(frames[49]), 101);
     EXPECT_EQ(firstCellX(frames[50]), 150);
+}
+
+// The same seeded run, steered by the same clicks, twice: once as the game
+// runs (labels and dots made and handled only where they are on the
+// screen), once the whole way (every label made at every rebuild and
+// handled every frame, every dot drawn). Every frame must come out the
+// same, and so must the run and the menu at the end.
+class WholeAndOnScreen : public GameLoop {
+protected:
+    // A course of 3000 spells: a first row of 400 spells of stage 0 (longer
+    // than the screen is wide), then runs of stages 1 to 40 of varying
+    // lengths, long and short names, zero and negative attempts, and
+    // coefficients that leave most spells risky.
+    static void writeCourse() {
+        std::string csv = "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n";
+        std::uint32_t state = 12345;
+        auto next = [&state](std::uint32_t n) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % n;
+        };
+        int stage = 0;
+        for (int i = 0; i < 3000; ++i) {
+            if (i >= 400 && next(7) == 0) stage = 1 + static_cast<int>(next(40));
+            std::string name = "Spell" + std::to_string(i) + std::string(next(4) == 0 ? 70 : next(8), 'x');
+            csv += std::to_string(next(3000)) + "," + name + "," + std::to_string(stage) + "," +
+                   std::to_string(next(2)) + ",," + std::to_string(0.2 + 0.01 * next(30)) + "," +
+                   std::to_string(0.1 * next(10)) + "," + std::to_string(next(60)) + "," +
+                   std::to_string(static_cast<int>(next(5)) - 1) + "\n";
+        }
+        writeFile("spell.csv", csv);
+    }
+
+    struct Outcome {
+        std::vector<std::uint64_t> frames;   // a hash of every frame's pixels
+        RunState run;
+        std::vector<MenuButton> menu;
+    };
+
+    static Outcome play(bool whole) {
+        headless::reset();
+        resetGameObjects();
+        practiceMenu.setBuildWhole(whole);
+        headless::seedRandom(777);
+        headless::setFrameLimit(4000);
+        Outcome outcome;
+        headless::setFrameScript([&](int frame) {
+            if (frame > 0) {
+                std::uint64_t hash = 1469598103934665603ull;
+                const std::uint32_t* p = headless::pixels();
+                for (int i = 0; i < 400 * 300; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+                outcome.frames.push_back(hash);
+            }
+            // The old way draws every dot, from the spell table itself.
+            if (whole) runState.indexedSpells = static_cast<std::size_t>(-1);
+            // Clicks here and there: spell labels, stage labels, EX, and the
+            // pace toggle now and then; a press every 7th frame.
+            const int k = frame / 7;
+            const int x = (k % 3 == 0) ? 20 : 105 + (k * 37) % 200;
+            const int y = 41 + (k * 53) % 258;
+            if (frame == 30 || frame == 2500) headless::setMouse(368, 258, 1);
+            else headless::setMouse(x, y, frame % 7 == 0 ? 1 : 0);
+        });
+        runGame();
+        practiceMenu.setBuildWhole(false);
+        outcome.run = runState;
+        outcome.menu = practiceMenu;
+        return outcome;
+    }
+};
+
+TEST_F(WholeAndOnScreen, SameFramesSameRunSameMenu) {
+    writeCourse();
+    const Outcome onScreen = play(false);
+    const Outcome whole = play(true);
+    ASSERT_EQ(onScreen.frames.size(), whole.frames.size());
+    for (std::size_t i = 0; i < whole.frames.size(); ++i)
+        ASSERT_EQ(onScreen.frames[i], whole.frames[i]) << "frame " << i;
+    // The run went somewhere: attempts, a chosen target, labels past the screen.
+    EXPECT_GT(onScreen.run.steps, 400);
+    EXPECT_NE(onScreen.run.practiceTarget, 0);
+    EXPECT_GT(onScreen.menu.size(), 30u);
+    EXPECT_EQ(onScreen.run.steps, whole.run.steps);
+    EXPECT_EQ(onScreen.run.currentSpell, whole.run.currentSpell);
+    EXPECT_EQ(onScreen.run.practiceTarget, whole.run.practiceTarget);
+    EXPECT_EQ(onScreen.run.dodgeSkill, whole.run.dodgeSkill);
+    EXPECT_EQ(onScreen.run.patternSkill, whole.run.patternSkill);
+    ASSERT_EQ(onScreen.menu.size(), whole.menu.size());
+    for (std::size_t i = 0; i < whole.menu.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(onScreen.menu[i].text, whole.menu[i].text);
+        EXPECT_EQ(onScreen.menu[i].x, whole.menu[i].x);
+        EXPECT_EQ(onScreen.menu[i].y, whole.menu[i].y);
+        EXPECT_EQ(onScreen.menu[i].width, whole.menu[i].width);
+        EXPECT_EQ(onScreen.menu[i].target, whole.menu[i].target);
+        EXPECT_EQ(onScreen.menu[i].pressed, whole.menu[i].pressed);
+        EXPECT_EQ(onScreen.menu[i].normalColour, whole.menu[i].normalColour);
+        EXPECT_EQ(onScreen.menu[i].hoverColour, whole.menu[i].hoverColour);
+    }
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // The CSV reader: the byte grammar, the shape of the grid, load and release.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/csv_table.h"
+#include "platform/headless.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -159,10 +163,16 @@ TEST_F(CsvGrammar, SecondLoadIsRefusedAndChangesNothing) {
 // it; alarm ends the test instead) and devices are not tables: they cannot
 // be opened as one, and leave the table empty.
 TEST_F(CsvGrammar, OnlyRegularFilesAreRead) {
-    ASSERT_EQ(mkdir("folder.csv", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("folder.csv"));
+#ifdef _WIN32
+    // Windows' devices, in every folder.
+    const char* names[] = {"folder.csv", "NUL", "CON", "nul.csv"};
+#else
     ASSERT_EQ(mkfifo("fifo.csv", 0600), 0);
     alarm(20);
-    for (const char* name : {"folder.csv", "fifo.csv", "/dev/zero", "/dev/null", "/dev/tty"}) {
+    const char* names[] = {"folder.csv", "fifo.csv", "/dev/zero", "/dev/null", "/dev/tty"};
+#endif
+    for (const char* name : names) {
         CsvTable table;
         EXPECT_FALSE(table.load(name)) << name;
         EXPECT_EQ(table.rowCount, 0u);
@@ -170,7 +180,9 @@ TEST_F(CsvGrammar, OnlyRegularFilesAreRead) {
         EXPECT_EQ(table.cellText.capacity(), 0u);
         table.release();
     }
+#ifndef _WIN32
     alarm(0);
+#endif
 }
 
 TEST_F(CsvGrammar, ReleaseThenReload) {
@@ -191,6 +203,50 @@ TEST_F(CsvGrammar, ReleaseThenReload) {
     EXPECT_STREQ(table.cell(0, 1), "");
     EXPECT_STREQ(table.cell(1, 1), "z");
     table.release();
+}
+
+// What the reader tells the player: one line for a file that cannot be
+// opened, a folder in its place, a 0x1A byte with text after it and a quote
+// that is never closed, each with the byte offset; nothing for a good file
+// or for a 0x1A that is the file's last byte.
+TEST_F(CsvGrammar, ProblemsAreReportedWithTheOffset) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no file at all
+        std::string report; // empty: none
+    };
+    const Case cases[] = {
+        {"good file", "a,b\n\"c,d\",e\n", ""},
+        {"0x1A as the last byte", "a,b\r\n\x1A", ""},
+        {"missing", "", "table.csv: cannot be opened: No such file or directory"},
+        {"0x1A with lines after it", "a,b\r\nc,d\x1A\r\ne,f\r\n",
+         "table.csv: a 0x1A byte at byte offset 8 ends the table; nothing after it is read"},
+        {"unclosed quote", "a,b\nc,\"d\ne,f\n",
+         "table.csv: the quote at byte offset 6 is never closed; the rest of the file is read as one "
+         "cell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::reset();
+        std::remove("table.csv");
+        if (!c.bytes.empty()) writeFile("table.csv", c.bytes);
+        CsvTable table;
+        EXPECT_EQ(table.load("table.csv"), !c.bytes.empty());
+        table.release();
+        if (c.report.empty()) {
+            EXPECT_TRUE(headless::problems().empty());
+        } else {
+            ASSERT_EQ(headless::problems().size(), 1u);
+            EXPECT_EQ(headless::problems()[0], c.report);
+        }
+    }
+    headless::reset();
+    ASSERT_TRUE(std::filesystem::create_directory("folder.csv"));
+    CsvTable table;
+    table.load("folder.csv");
+    table.release();
+    EXPECT_EQ(headless::problems(), std::vector<std::string>{"folder.csv: is a folder, not a table"});
+    headless::reset();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Loading unit.csv: the sheet lookup, the frame tables, findWalkerUnit.
-// LoadImageFile and SetTransparentColour are wrapped at link time
-// (--wrap) so that the tests see every call the loader makes, in order,
-// while the real headless platform still loads the images.
+// The headless backend's trace shows every LoadImageFile and
+// SetTransparentColour call the loader makes, in order, while the images
+// are really loaded.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -15,26 +15,20 @@
 
 namespace {
 
-std::vector<std::string> platformCalls;
-
-} // namespace
-
-extern "C" {
-ImageHandle __real__Z13LoadImageFilePKci(const char* fileName, int storage);
-int __real__Z20SetTransparentColouriii(int red, int green, int blue);
-
-ImageHandle __wrap__Z13LoadImageFilePKci(const char* fileName, int storage) {
-    platformCalls.push_back("load " + std::string(fileName) + " " + std::to_string(storage));
-    return __real__Z13LoadImageFilePKci(fileName, storage);
+// The loader's platform calls so far, as words.
+std::vector<std::string> platformCalls() {
+    std::vector<std::string> calls;
+    for (const headless::DrawCall& call : headless::trace()) {
+        if (call.kind == headless::DrawCall::Load) {
+            calls.push_back("load " + call.text + " " + std::to_string(call.flag));
+        } else if (call.kind == headless::DrawCall::TransparentColour) {
+            calls.push_back("transparent " + std::to_string(call.colour >> 16 & 0xFF) + " " +
+                            std::to_string(call.colour >> 8 & 0xFF) + " " +
+                            std::to_string(call.colour & 0xFF));
+        }
+    }
+    return calls;
 }
-int __wrap__Z20SetTransparentColouriii(int red, int green, int blue) {
-    platformCalls.push_back("transparent " + std::to_string(red) + " " + std::to_string(green) +
-                            " " + std::to_string(blue));
-    return __real__Z20SetTransparentColouriii(red, green, blue);
-}
-}
-
-namespace {
 
 const char* const header = "id,column,row,image,name\n";
 
@@ -43,7 +37,7 @@ protected:
     void SetUp() override {
         ScratchDir::SetUp();
         headless::reset();
-        platformCalls.clear();
+        headless::enableTrace(true);
         // A 72 x 128 sheet: one block.
         writeFile("sheet.png", readFile(QUILLMERE_DATA_FIXTURES "/sheet.png"));
     }
@@ -72,7 +66,13 @@ TEST_F(UnitTable, SheetLookupByExactName) {
         EXPECT_STREQ(sheets[i].fileName, names[i]);
     }
     EXPECT_GE(sheets[0].image, 0);
-    EXPECT_EQ(sheets[1].image, -1);  // file names are case-sensitive here
+    // Names are compared byte for byte; whether Sheet.png opens sheet.png is
+    // the file system's affair: not on Linux, yes on Windows.
+#ifdef _WIN32
+    EXPECT_GE(sheets[1].image, 0);
+#else
+    EXPECT_EQ(sheets[1].image, -1);
+#endif
     EXPECT_GE(sheets[2].image, 0);
     EXPECT_NE(sheets[2].image, sheets[0].image);
     EXPECT_EQ(sheets[3].image, -1);
@@ -89,7 +89,7 @@ TEST_F(UnitTable, SheetLookupByExactName) {
     const std::vector<std::string> expectedCalls = {
         t, "load sheet.png 1", t, t, "load Sheet.png 1", t, "load ./sheet.png 1",
         t, "load missing.png 1", t, t};
-    EXPECT_EQ(platformCalls, expectedCalls);
+    EXPECT_EQ(platformCalls(), expectedCalls);
 }
 
 TEST_F(UnitTable, SheetsLoadedEarlierAreReused) {
@@ -101,7 +101,7 @@ TEST_F(UnitTable, SheetsLoadedEarlierAreReused) {
     EXPECT_EQ(units[2].sheetIndex, 0);
     EXPECT_EQ(units[3].sheetIndex, 1);
     int loads = 0;
-    for (const std::string& call : platformCalls)
+    for (const std::string& call : platformCalls())
         loads += call.rfind("load ", 0) == 0;
     EXPECT_EQ(loads, 2);
 }
@@ -181,7 +181,7 @@ TEST_F(UnitTable, MissingTable) {
     loadUnitTable();
     EXPECT_TRUE(units.empty());
     EXPECT_TRUE(sheets.empty());
-    EXPECT_TRUE(platformCalls.empty());
+    EXPECT_TRUE(platformCalls().empty());
     EXPECT_EQ(findWalkerUnit(), -1);
 }
 

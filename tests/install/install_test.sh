@@ -38,8 +38,23 @@ for size in 32 64 128 256; do
 done
 entry="$prefix/share/applications/quillmere.desktop"
 grep -qx "Exec=$prefix/bin/quillmere" "$entry" || fail "the desktop entry does not start the launcher"
+grep -qx "TryExec=$prefix/bin/quillmere" "$entry" || fail "the desktop entry tries no launcher"
 grep -qx "Icon=quillmere" "$entry" || fail "the desktop entry names no icon"
 grep -qx "Type=Application" "$entry" || fail "the desktop entry is not an application"
+# A prefix whose bin folder is on the PATH: the entry names the launcher by
+# name, and works wherever the tree goes.
+onpath="$work/onpath"
+PATH="$onpath/bin:$PATH" cmake --install "$build" --prefix "$onpath" >"$work/install2.log" 2>&1 ||
+    { cat "$work/install2.log" >&2; fail "cmake --install into a prefix on the PATH failed"; }
+grep -qx "Exec=quillmere" "$onpath/share/applications/quillmere.desktop" ||
+    fail "the entry of a prefix on the PATH does not name the launcher by name"
+
+# The tree is moved (to a folder with a space in its name) before it is
+# started: the launcher finds its data, and rewrites its entry's path.
+moved="$work/moved tree"
+mv "$prefix" "$moved" || fail "cannot move the installed tree"
+prefix=$moved
+entry="$prefix/share/applications/quillmere.desktop"
 
 # A display of our own: the first free number from one that depends on this
 # process, trying the next when another server takes it first.
@@ -85,6 +100,9 @@ done
 # The launcher execs the game, so the process is the game itself.
 cwd=$(readlink "/proc/$game/cwd")
 [ "$cwd" = "$(readlink -f "$prefix/share/quillmere")" ] || fail "the game runs in $cwd, not in its data folder"
+grep -qxF "Exec=\"$prefix/bin/quillmere\"" "$entry" ||
+    fail "the moved launcher did not rewrite its entry: $(grep Exec "$entry")"
+grep -qxF "TryExec=$prefix/bin/quillmere" "$entry" || fail "the moved launcher did not rewrite TryExec"
 
 # The status bar, read from the data folder, fills the bottom of the window
 # (opaque, dark blue, no text at its left edge); without it that part stays

@@ -33,6 +33,6 @@ for file in share/quillmere/spell.csv share/quillmere/unit.csv share/quillmere/u
             share/doc/quillmere/licences/mplus-bitmap-fonts.txt; do
     [ -f "$root/$file" ] || fail "/usr/$file is missing from the package"
 done
-grep -qx "Exec=/usr/bin/quillmere" "$root/share/applications/quillmere.desktop" ||
-    fail "the packaged desktop entry does not start /usr/bin/quillmere"
+grep -qx "Exec=quillmere" "$root/share/applications/quillmere.desktop" ||
+    fail "the packaged desktop entry does not start the launcher by name"
 echo "package test: $(basename "$deb") holds the game under /usr"

@@ -1,5 +1,6 @@
 // The headless backend: the frame limit and script, start failure, the
 // scripted mouse, focus and random numbers, saving the framebuffer.
+#include <filesystem>
 #include <set>
 
 #include "tests/platform/platform_test.h"
@@ -261,6 +262,37 @@ TEST_F(Saving, PixelReadsOutsideAreZero) {
     EXPECT_EQ(headless::pixel(0, 300), 0u);
     EXPECT_EQ(headless::pixel(400, 0), 0u);
     EXPECT_EQ(headless::pixel(399, 299), MakeColour(9, 9, 9));
+}
+
+// ReportProblem keeps the Shift-JIS messages; with echo on it also writes
+// the line that the window backend writes: led by the working directory,
+// in UTF-8, control bytes escaped so that it stays one line.
+class Problems : public Platform {};
+
+TEST_F(Problems, AreKeptAndEchoedAsOneUtf8Line) {
+    qmtest::TempDir dir;
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file(""));
+    // As the system names it: UTF-8 on Windows, the name's bytes on Linux.
+    const std::string folder = std::filesystem::current_path().u8string();
+
+    const char* message = "\x83\x58\x83\x79\x83\x8B.csv: bad\nline";  // スペル.csv
+    ReportProblem(message);
+    EXPECT_EQ(headless::problems(), std::vector<std::string>{message});
+    EXPECT_EQ(core::problemLine(message), "quillmere: in " + std::string(folder) + ": " +
+                                              "\xE3\x82\xB9\xE3\x83\x9A\xE3\x83\xAB.csv: bad\\x0Aline");
+    testing::internal::CaptureStderr();
+    ReportProblem(message);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    headless::echoProblems(true);
+    testing::internal::CaptureStderr();
+    ReportProblem(message);
+    headless::echoProblems(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), core::problemLine(message) + "\n");
+    EXPECT_EQ(headless::problems().size(), 3u);
+    headless::reset();
+    EXPECT_TRUE(headless::problems().empty());
+    std::filesystem::current_path(here);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // PNG and JPEG decoding, failed loads, the transparent colour, and drawing
 // images and parts of them.
-#include <sys/resource.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -139,6 +140,11 @@ TEST_F(Images, TotalImageAreaIsLimited) {
     EXPECT_EQ(LoadImageFile(big.c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(fixture("baseline.jpg").c_str(), 0), -1);
+    // The picture that no longer fits says so, with its size.
+    ASSERT_EQ(headless::problems().size(), 3u);
+    EXPECT_EQ(headless::problems()[0],
+              big + ": is 16384 x 1024 pixels, more than the pictures loaded before it leave room "
+                    "for (67108864 pixels in all)");
     EndPlatform();
     start();
     EXPECT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
@@ -206,16 +212,51 @@ TEST_F(Images, BadFilesGiveMinusOne) {
     EXPECT_EQ(LoadImageFile(dir.file("").c_str(), 0), -1);   // a folder
     EXPECT_EQ(LoadImageFile(nullptr, 0), -1);
 
-    struct rusage before {};
-    getrusage(RUSAGE_SELF, &before);
+    const long before = qmtest::peakMemoryKb();
     for (const char* name : {"huge_side.png", "huge_area.png", "huge.jpg"})
         EXPECT_EQ(LoadImageFile(fixture(name).c_str(), 0), -1) << name;
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes of peak memory";
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 64 * 1024) << "kilobytes of peak memory";
 
     EXPECT_EQ(countNonZero(), 0);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), first + 1);
+}
+
+// A failed load is reported in one line that names the file and says why;
+// the same file failing the same way again is not reported again, and a
+// good load reports nothing.
+TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
+    qmtest::TempDir dir;
+    std::vector<unsigned char> png = qmtest::readBytes(fixture("rgb8.png"));
+    std::vector<unsigned char> jpeg = qmtest::readBytes(fixture("baseline.jpg"));
+    qmtest::writeBytes(dir.file("cut.png"), {png.begin(), png.begin() + 60});
+    qmtest::writeBytes(dir.file("cut.jpg"), {jpeg.begin(), jpeg.begin() + 300});
+    qmtest::writeBytes(dir.file("words.png"), {'h', 'e', 'l', 'l', 'o'});
+    qmtest::writeBytes(dir.file("empty.png"), {});
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.file("missing.png"), "cannot be opened: No such file or directory"},
+        {dir.file(""), "is a folder, not a picture"},
+        {"/dev/zero", "is not a regular file (a device or a pipe)"},
+        {dir.file("cut.png"), "is not a whole PNG picture (truncated)"},
+        {dir.file("cut.jpg"), "is not a whole JPEG picture (truncated or damaged)"},
+        {dir.file("words.png"), "is not a PNG or JPEG picture"},
+        {dir.file("empty.png"), "is empty, not a picture"},
+        {fixture("huge_area.png"),
+         "is 15000 x 15000 pixels, over the limit of 16384 pixels a side and 16777216 in all"},
+    };
+    ASSERT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
+    EXPECT_TRUE(headless::problems().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::size_t before = headless::problems().size();
+        EXPECT_EQ(LoadImageFile(c.file.c_str(), 0), -1);
+        EXPECT_EQ(LoadImageFile(c.file.c_str(), 1), -1);
+        ASSERT_EQ(headless::problems().size(), before + 1);
+        EXPECT_EQ(headless::problems().back(), c.file + ": " + c.reason);
+    }
 }
 
 // Only regular files are read: a FIFO would hold start-up until something
@@ -223,22 +264,25 @@ TEST_F(Images, BadFilesGiveMinusOne) {
 // and /dev/zero never ends (it would be read up to the size limit).
 TEST_F(Images, OnlyRegularFilesAreRead) {
     qmtest::TempDir dir;
+#ifdef _WIN32
+    // Windows' devices, in every folder, and a folder.
+    const std::vector<std::string> names = {"NUL", "CON", dir.file("nul.png"), dir.file("")};
+#else
     std::string fifo = dir.file("fifo.png");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string link = dir.file("link.png");
     ASSERT_EQ(symlink(fixture("rgb8.png").c_str(), link.c_str()), 0);
-    struct rusage before {};
-    getrusage(RUSAGE_SELF, &before);
     alarm(20);
-    for (const std::string& name : {fifo, std::string("/dev/zero"), std::string("/dev/tty"),
-                                    std::string("/dev/null"), dir.file("")})
-        EXPECT_EQ(LoadImageFile(name.c_str(), 0), -1) << name;
+    const std::vector<std::string> names = {fifo, "/dev/zero", "/dev/tty", "/dev/null", dir.file("")};
+#endif
+    const long before = qmtest::peakMemoryKb();
+    for (const std::string& name : names) EXPECT_EQ(LoadImageFile(name.c_str(), 0), -1) << name;
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 16 * 1024) << "kilobytes of peak memory";
+#ifndef _WIN32
     alarm(0);
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes of peak memory";
     // A link to a regular file is that file.
     EXPECT_NE(LoadImageFile(link.c_str(), 0), -1);
+#endif
 }
 
 // Files kept from fuzzing and written after them (regress folder): chunks
@@ -250,12 +294,9 @@ TEST_F(Images, KeptBadFilesAreRefused) {
         files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
-    struct rusage before {};
-    getrusage(RUSAGE_SELF, &before);
+    const long before = qmtest::peakMemoryKb();
     for (const std::string& file : files) EXPECT_EQ(LoadImageFile(file.c_str(), 0), -1) << file;
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes of peak memory";
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 64 * 1024) << "kilobytes of peak memory";
 }
 
 TEST_F(Images, TransparentColourAppliesToLaterLoads) {

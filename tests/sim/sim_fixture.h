@@ -17,9 +17,11 @@ namespace simtest {
 // A spell whose success rate is exactly rate, whatever the skills: both
 // coefficients are 0, so only the difficulty counts.
 inline SpellRecord makeSpell(int slot, int stage, int attemptsNeeded, double rate = 20.0) {
-    SpellRecord spell{};
+    SpellRecord spell;
     spell.slot = slot;
-    std::snprintf(spell.name, sizeof spell.name, "S%d-%d", slot, stage);
+    char name[32];
+    std::snprintf(name, sizeof name, "S%d-%d", slot, stage);
+    spell.name = name;
     spell.stage = stage;
     spell.dodgeCoef = 0.0;
     spell.patternCoef = 0.0;

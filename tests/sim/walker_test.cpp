@@ -16,14 +16,12 @@ namespace {
 using simtest::makeSpell;
 using simtest::miss;
 
-UnitRecord makeUnit(const char* name, int sheetIndex, int base) {
-    UnitRecord unit{};
-    std::snprintf(unit.name, sizeof unit.name, "%s", name);
-    for (int d = 0; d < 4; ++d)
-        for (int f = 0; f < 4; ++f) {
-            unit.frameX[d][f] = base + 10 * d + f;
-            unit.frameY[d][f] = base + 100 + 10 * d + f;
-        }
+// A unit whose block lies at (block, block) in its sheet.
+UnitRecord makeUnit(const char* name, int sheetIndex, int block) {
+    UnitRecord unit;
+    unit.name = name;
+    unit.frameX = FrameTable(block, FrameTable::Horizontal);
+    unit.frameY = FrameTable(block, FrameTable::Vertical);
     unit.sheetIndex = sheetIndex;
     return unit;
 }
@@ -113,8 +111,9 @@ TEST_F(WalkerTest, DrawsTheCellOfItsDirectionAndFrame) {
         SCOPED_TRACE(frame);
         EXPECT_EQ(calls[k].x1, 100);
         EXPECT_EQ(calls[k].y1, 170);
-        EXPECT_EQ(calls[k].srcX, 1000 + 10 * 1 + frame);
-        EXPECT_EQ(calls[k].srcY, 1100 + 10 * 1 + frame);
+        // Block (1000, 1000), direction 1; frame 3 shows the middle cell.
+        EXPECT_EQ(calls[k].srcX, 72 * 1000 + 24 * (frame == 3 ? 1 : frame));
+        EXPECT_EQ(calls[k].srcY, 128 * 1000 + 32 * 1);
         EXPECT_EQ(calls[k].x2, 24);   // an image part's width and height
         EXPECT_EQ(calls[k].y2, 32);
         EXPECT_EQ(calls[k].image, 9);

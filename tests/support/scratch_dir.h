@@ -1,17 +1,17 @@
-// A test fixture that runs each test in a fresh temporary working
-// directory (the loaders read from the working directory) and empties the
-// program-wide tables before and after.
+// A test fixture that runs each test in a fresh scratch folder as its
+// working directory (the loaders read from the working directory) and
+// empties the program-wide tables before and after.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "data/records.h"
+#include "tests/support/scratch_folder.h"
 
 inline void writeFile(const std::string& name, const std::string& bytes) {
     std::FILE* file = std::fopen(name.c_str(), "wb");
@@ -36,27 +36,21 @@ inline std::string readFile(const std::string& name) {
 class ScratchDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quillmere-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        dir_ = folder_.path();
+        ASSERT_FALSE(dir_.empty());
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
         clearState();
     }
     void TearDown() override {
         clearState();
-        ASSERT_EQ(chdir(oldDir_), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::filesystem::current_path(oldDir_);
     }
     // What every test starts and ends with; fixtures that run more of the
     // game empty more.
     virtual void clearState() { clearTables(); }
-    static void clearTables() {
-        spells.clear();
-        units.clear();
-        sheets.clear();
-    }
+    static void clearTables() { ::clearTables(); }
+    ScratchFolder folder_;   // removed when the test object goes
     std::string dir_;
-    char oldDir_[4096] = {};
+    std::filesystem::path oldDir_;
 };

@@ -2,12 +2,12 @@
 // the practice labels.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/buttons.h"
 #include "ui/practice_menu.h"
@@ -39,19 +39,15 @@ class Buttons : public uitest::UiTest {
 protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
-        char pattern[] = "/tmp/quillmere-buttons-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_FALSE(folder_.path().empty());
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
         writePicture("on.png", MakeColour(255, 0, 0));
         writePicture("off.png", MakeColour(0, 0, 255));
         headless::clearTrace();
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(oldDir_), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::filesystem::current_path(oldDir_);
         uitest::UiTest::TearDown();
     }
     static void writePicture(const char* name, Colour colour) {
@@ -71,8 +67,8 @@ protected:
         ASSERT_EQ(practiceMenu[0].width, 135);
     }
     static std::vector<DrawCall> texts() { return callsOf(DrawCall::Text); }
-    std::string dir_;
-    char oldDir_[4096];
+    ScratchFolder folder_;
+    std::filesystem::path oldDir_;
 };
 
 TEST_F(Buttons, LoadsBothTogglesAndTheStatusBar) {

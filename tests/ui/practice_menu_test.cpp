@@ -186,10 +186,80 @@ TEST_F(PracticeMenu, SpellLabelNumbersMatchPrintf) {
         rebuildPracticeMenu();
         ASSERT_EQ(practiceMenu.size(), 3u);
         char expected[1200];
-        std::snprintf(expected, sizeof expected, "%s（PAT：%.1f　被弾：%.3f）", spells[0].name, pattern,
+        std::snprintf(expected, sizeof expected, "%s（PAT：%.1f　被弾：%.3f）", spells[0].name.c_str(), pattern,
                       100.0 - successRate(spells[0]));
         char cut[kLabelCapacity];
         copyRecordText(cut, kLabelCapacity, expected);
         ASSERT_EQ(std::string(practiceMenu[0].text), std::string(cut)) << pattern << " " << rate;
     }
 }
+
+namespace {
+
+// 60 risky spells in 40 stages, every stage reached: both columns run past
+// the bottom of the screen (26 rows fit).
+void setUpLongMenu() {
+    spells.clear();
+    for (int i = 0; i < 60; ++i) spells.push_back(makeSpell(("s" + std::to_string(i)).c_str(), i * 40 / 60, 50.0));
+    sizeRunState(40);
+    runState.stageReached.assign(runState.stageReached.size(), true);
+    runState.practiceTarget = 7;
+}
+
+std::vector<MenuButton> readWholeMenu() { return practiceMenu; }
+
+// A frame of the label walk with the button as given, the pointer over no
+// label; returns how many labels it drew.
+std::size_t labelFrame(int buttons) {
+    headless::setMouse(390, 5, buttons);
+    headless::clearTrace();
+    handleButtons();
+    PresentFrame();
+    return uitest::callsOf(headless::DrawCall::Text).size();
+}
+
+TEST_F(PracticeMenu, ALongMenuReadsAsTheWholeOneAndDrawsOnlyWhatIsOnTheScreen) {
+    setUpLongMenu();
+    practiceMenu.setBuildWhole(true);
+    rebuildPracticeMenu();
+    const std::size_t drawnWhole = labelFrame(0);
+    const std::vector<MenuButton> whole = readWholeMenu();
+    practiceMenu.setBuildWhole(false);
+
+    rebuildPracticeMenu();
+    // Spell labels on rows 0..25 and stage labels on rows 0..25.
+    EXPECT_EQ(labelFrame(0), 26u + 26u);
+    EXPECT_EQ(drawnWhole, whole.size());
+    const std::vector<MenuButton> lazy = readWholeMenu();
+    ASSERT_EQ(lazy.size(), 60u + 40u + 1u);
+    ASSERT_EQ(lazy.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::string(lazy[i].text), std::string(whole[i].text));
+        EXPECT_EQ(lazy[i].x, whole[i].x);
+        EXPECT_EQ(lazy[i].y, whole[i].y);
+        EXPECT_EQ(lazy[i].width, whole[i].width);
+        EXPECT_EQ(lazy[i].target, whole[i].target);
+        EXPECT_EQ(lazy[i].visible, whole[i].visible);
+        // Released in the frame: every label, on the screen or not.
+        EXPECT_FALSE(lazy[i].pressed);
+        EXPECT_FALSE(whole[i].pressed);
+        EXPECT_EQ(lazy[i].normalColour, whole[i].normalColour);
+        EXPECT_EQ(lazy[i].hoverColour, whole[i].hoverColour);
+    }
+    EXPECT_EQ(lazy[7].normalColour, chosen);
+    EXPECT_EQ(lazy.back().y, 40 + 10 * 40);   // EX below the 40 stage labels, off the screen
+}
+
+TEST_F(PracticeMenu, ALongMenuCountsWithoutBeingRead) {
+    setUpLongMenu();
+    rebuildPracticeMenu();
+    EXPECT_FALSE(practiceMenu.empty());
+    EXPECT_EQ(practiceMenu.size(), 60u + 40u + 1u);
+    // A press held over no label: the labels off the screen are held too.
+    labelFrame(1);
+    const std::vector<MenuButton> held = readWholeMenu();
+    for (const MenuButton& label : held) EXPECT_TRUE(label.pressed);
+}
+
+} // namespace

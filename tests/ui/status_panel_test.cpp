@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/status_panel.h"
 
@@ -73,10 +74,10 @@ TEST_F(StatusPanel, StatusBarImageDrawnOpaqueFirst) {
     // A screen-sized picture, black but for a red corner, saved and loaded
     // through the platform.
     DrawRectangle(0, 0, 4, 4, MakeColour(255, 0, 0), 1);
-    const std::string file = testing::TempDir() + "quillmere-statusbar.png";
+    ScratchFolder folder;
+    const std::string file = folder.file("statusbar.png");
     ASSERT_TRUE(headless::saveFramebufferPng(file));
     statusBarImage = LoadImageFile(file.c_str(), 0);
-    std::remove(file.c_str());
     ASSERT_NE(statusBarImage, -1);
     DrawRectangle(0, 0, 400, 300, MakeColour(255, 255, 255), 1);
     headless::clearTrace();

@@ -27,9 +27,9 @@ inline void clearGameObjects() { resetGameObjects(); }
 // only the difficulty counts (success = -difficulty).
 inline SpellRecord makeSpell(const char* name, int stage, double hitRate, int attemptsNeeded = 1,
                              int slot = 0, bool highlighted = false) {
-    SpellRecord spell{};
+    SpellRecord spell;
     spell.slot = slot;
-    std::snprintf(spell.name, sizeof spell.name, "%s", name);
+    spell.name = name;
     spell.stage = stage;
     spell.highlighted = highlighted;
     spell.dodgeCoef = 0.0;
@@ -46,6 +46,7 @@ inline void sizeRunState(int maxStage) {
     runState.maxStage = maxStage;
     runState.stageReached.assign(static_cast<std::size_t>(maxStage) + 1, false);
     runState.attemptNumber = 1;
+    indexSpellTable();
 }
 
 inline std::vector<headless::DrawCall> callsOf(headless::DrawCall::Kind kind) {

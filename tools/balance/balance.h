@@ -21,11 +21,6 @@ struct RunResult {
     std::int32_t firstSafeAttempt = 0;
 };
 
-// The top row of the status panel: labels whose 10 pixel rows reach it or
-// below are drawn over the panel.
-constexpr int statusPanelTop = 220;
-constexpr int labelHeight = 10;
-
 // The seed of run `index` under the base seed: the same for every strategy,
 // so strategies are compared on the same random numbers.
 std::uint64_t runSeed(std::uint64_t baseSeed, std::uint64_t index);

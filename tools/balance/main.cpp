@@ -1,6 +1,7 @@
 // quillmere-balance: what a spell table plays like, for table authors.
 //
 //   quillmere-balance [--data DIR] --list
+//   quillmere-balance [--data DIR] --check [--strict] [--runs N] [--max-attempts M]
 //   quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]
 //                     [--strategy none|ex|stage|greedy|spell|killer|attentive|all]
 //                     [--tsv]
@@ -29,6 +30,7 @@
 #include "platform/headless.h"
 #include "sim/run_state.h"
 #include "tools/balance/balance.h"
+#include "tools/balance/check.h"
 
 #ifndef QUILLMERE_DEFAULT_DATA
 #define QUILLMERE_DEFAULT_DATA "gamedata"
@@ -36,13 +38,15 @@
 
 namespace {
 
-constexpr double framesNormal = 50.0;
-constexpr double framesFast = 5.0;
+constexpr double framesNormal = kNormalPace;
+constexpr double framesFast = kFastPace;
 constexpr double framesPerMinute = 60.0 * 60.0;
 
 struct Options {
     std::string data = QUILLMERE_DEFAULT_DATA;
     bool list = false;
+    bool check = false;
+    bool strict = false;
     long long runs = 200;
     unsigned long long seed = 1;
     long long maxAttempts = 50000;
@@ -55,6 +59,7 @@ struct Options {
 void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: quillmere-balance [--data DIR] --list\n"
+                 "       quillmere-balance [--data DIR] --check [--strict] [--runs N] [--max-attempts M]\n"
                  "       quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]\n"
                  "                         [--strategy %s] [--tsv]\n"
                  "                         [--plot FILE.svg] [--jobs J]\n"
@@ -90,6 +95,8 @@ Options parseOptions(int argc, char** argv) {
         };
         if (arg == "--data") options.data = value();
         else if (arg == "--list") options.list = true;
+        else if (arg == "--check") options.check = true;
+        else if (arg == "--strict") options.strict = true;
         else if (arg == "--runs") options.runs = wholeNumber("--runs", value(), 1, 100000000);
         else if (arg == "--seed") options.seed = static_cast<unsigned long long>(
                                       wholeNumber("--seed", value(), 0, 0x7FFFFFFFFFFFFFFFll));
@@ -284,7 +291,7 @@ struct Summary {
     // Of the finished runs, each sorted.
     std::vector<std::int32_t> attempts;
     std::vector<std::int32_t> continues;
-    std::vector<std::int32_t> overrunFrames;  // at the normal pace
+    std::vector<std::int32_t> overrunAttempts;
     std::vector<std::int32_t> firstSafe;      // attempts; runs where a spell became safe
 };
 
@@ -302,11 +309,11 @@ Summary summarise(balance::Strategy strategy, const std::vector<balance::RunResu
         if (!r.finished) continue;
         summary.attempts.push_back(r.attempts);
         summary.continues.push_back(r.continues);
-        summary.overrunFrames.push_back(r.overrunAttempts * static_cast<std::int32_t>(framesNormal));
+        summary.overrunAttempts.push_back(r.overrunAttempts);
         if (r.firstSafeAttempt > 0) summary.firstSafe.push_back(r.firstSafeAttempt);
     }
     for (std::vector<std::int32_t>* values :
-         {&summary.attempts, &summary.continues, &summary.overrunFrames, &summary.firstSafe})
+         {&summary.attempts, &summary.continues, &summary.overrunAttempts, &summary.firstSafe})
         std::sort(values->begin(), values->end());
     return summary;
 }
@@ -327,6 +334,12 @@ std::int32_t bestMedian(const std::vector<Summary>& summaries) {
     return best;
 }
 
+// Frames at the normal pace in which the labels reach over the status panel,
+// at percentile p of the finished runs.
+long long overrunFrames(const Summary& s, double p) {
+    return static_cast<long long>(percentile(s.overrunAttempts, p)) * static_cast<long long>(framesNormal);
+}
+
 double ratioToBest(const Summary& s, std::int32_t best) {
     return best > 0 ? static_cast<double>(percentile(s.attempts, 0.5)) / best : 0.0;
 }
@@ -343,10 +356,10 @@ void printTsv(const std::vector<Summary>& summaries) {
             continue;
         }
         std::int32_t median = percentile(s.attempts, 0.5);
-        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d", percentile(s.attempts, 0.1), median,
+        std::printf("\t%d\t%d\t%d\t%d\t%.2f\t%.2f\t%.2f\t%lld\t%lld", percentile(s.attempts, 0.1), median,
                     percentile(s.attempts, 0.9), percentile(s.continues, 0.5),
                     minutes(median, framesNormal), minutes(median, framesFast), ratioToBest(s, best),
-                    percentile(s.overrunFrames, 0.5), percentile(s.overrunFrames, 0.9));
+                    overrunFrames(s, 0.5), overrunFrames(s, 0.9));
         if (s.firstSafe.empty()) std::printf("\t-\n");
         else std::printf("\t%d\n", percentile(s.firstSafe, 0.5));
     }
@@ -373,14 +386,15 @@ void printTable(const std::vector<Summary>& summaries, const Options& options) {
         std::snprintf(normal, sizeof normal, "%.1f min", minutes(median, framesNormal));
         std::snprintf(fast, sizeof fast, "%.1f min", minutes(median, framesFast));
         std::snprintf(ratio, sizeof ratio, "x%.2f", ratioToBest(s, best));
-        std::snprintf(overrun, sizeof overrun, "%.0f s", percentile(s.overrunFrames, 0.5) / 60.0);
+        std::snprintf(overrun, sizeof overrun, "%.0f s", static_cast<double>(overrunFrames(s, 0.5)) / 60.0);
         std::printf("%-10s %13s %8d %7d %7d %10d %11s %10s %8s %14s\n", s.name, finished,
                     percentile(s.attempts, 0.1), median, percentile(s.attempts, 0.9),
                     percentile(s.continues, 0.5), normal, fast, ratio, overrun);
     }
-    std::printf("Play time: 50 frames an attempt at the normal pace, 5 at the fast pace, 60 frames a second.\n"
+    std::printf("Play time: %d frames an attempt at the normal pace, %d at the fast pace, 60 frames a second.\n"
                 "Percentiles are over the finished runs. Labels over panel: time at the normal pace in which\n"
-                "practice labels reach over the status panel.\n");
+                "practice labels reach over the status panel.\n",
+                kNormalPace, kFastPace);
 }
 
 // Each strategy keeps its colour and dash pattern in every chart.
@@ -444,8 +458,8 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
     }
     std::fprintf(out,
                  "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"none\" stroke=\"#444\"/>\n"
-                 "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">minutes at 50 frames an attempt</text>\n",
-                 left, top, width, height, left + width / 2, top + height + 36);
+                 "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">minutes at %d frames an attempt</text>\n",
+                 left, top, width, height, left + width / 2, top + height + 36, kNormalPace);
     const std::int32_t best = bestMedian(summaries);
     for (size_t k = 0; k < summaries.size(); ++k) {
         const Summary& s = summaries[k];
@@ -477,6 +491,75 @@ bool writePlot(const std::string& file, const std::vector<Summary>& summaries, c
     return std::fclose(out) == 0;
 }
 
+// --- The course check -----------------------------------------------------------
+
+// A course should be playable in a sitting or a few: the best strategy's
+// median run over this many attempts (or no median at all) is worth a word.
+constexpr std::int32_t reasonableAttempts = 10000;
+
+// Findings, then the play time of the best strategy when nothing is wrong,
+// then a summary. 1 when there is an error (or, with --strict, a warning).
+int checkCourse(const Options& options) {
+    std::vector<balance::Finding> findings = balance::checkCourse();
+    long long errors = 0;
+    for (const balance::Finding& f : findings) errors += f.error ? 1 : 0;
+
+    std::string playTime;
+    if (errors == 0) {
+        long long done = 0;
+        Progress progress(options.runs * static_cast<long long>(options.strategies.size()));
+        const char* bestName = nullptr;
+        std::int64_t bestMedian = -1;
+        for (balance::Strategy strategy : options.strategies) {
+            std::vector<balance::RunResult> results =
+                playStrategy(strategy, options, done, progress, options.runs);
+            // Unfinished runs count as never: the median exists only when
+            // at least half of the runs finish.
+            std::vector<std::int64_t> attempts;
+            for (const balance::RunResult& r : results)
+                attempts.push_back(r.finished ? r.attempts : INT64_MAX);
+            std::sort(attempts.begin(), attempts.end());
+            std::int64_t median = attempts[(attempts.size() + 1) / 2 - 1];
+            if (median != INT64_MAX && (bestMedian < 0 || median < bestMedian)) {
+                bestMedian = median;
+                bestName = balance::strategyName(strategy);
+            }
+        }
+        progress.finish();
+        char text[256];
+        if (bestMedian < 0) {
+            std::snprintf(text, sizeof text,
+                          "no strategy finishes half of %lld runs within %lld attempts: the course may never end",
+                          options.runs, options.maxAttempts);
+            findings.push_back({"spell.csv", 0, false, text});
+        } else {
+            std::snprintf(text, sizeof text,
+                          "the best strategy (%s) finishes in a median of %lld attempts, %.1f minutes at the "
+                          "normal pace (%.1f fast)",
+                          bestName, static_cast<long long>(bestMedian),
+                          minutes(static_cast<double>(bestMedian), framesNormal),
+                          minutes(static_cast<double>(bestMedian), framesFast));
+            if (bestMedian > reasonableAttempts)
+                findings.push_back({"spell.csv", 0, false,
+                                    std::string(text) + ", over " + std::to_string(reasonableAttempts) +
+                                        ": a long play"});
+            else
+                playTime = text;
+        }
+    } else {
+        playTime = "play time not checked until the errors are mended";
+    }
+
+    long long warnings = static_cast<long long>(findings.size()) - errors;
+    for (const balance::Finding& f : findings) std::printf("%s\n", balance::formatFinding(f).c_str());
+    std::printf("%lld %s, %lld %s", errors, errors == 1 ? "error" : "errors",
+                warnings, warnings == 1 ? "warning" : "warnings");
+    if (!playTime.empty()) std::printf("; %s", playTime.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+    return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -492,7 +575,10 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
+    if (options.check) return checkCourse(options);
     headless::reset();
+    // What the game would say about its files, the same lines on stderr.
+    headless::echoProblems(true);
     // The game's own start-up loads, so that the listing shows which sheets
     // the game gets once the images' memory limit is reached.
     loadGameFiles();

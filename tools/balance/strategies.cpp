@@ -53,8 +53,7 @@ std::string strategyNames() {
 
 void clickLabel(int position) {
     if (position < 0 || static_cast<std::size_t>(position) >= practiceMenu.size()) return;
-    runState.practiceTarget = practiceMenu[static_cast<std::size_t>(position)].target;
-    rebuildPracticeMenu();
+    choosePracticeLabel(practiceMenu[static_cast<std::size_t>(position)]);
 }
 
 namespace {
@@ -132,8 +131,10 @@ int Player::wantedLabel() const {
         return -1;
     case Strategy::Ex:
         return findExLabel();
-    case Strategy::Stage:
-        return orEx(findLabel(spellCount() + currentStage()));
+    case Strategy::Stage: {
+        const std::int64_t stage = currentStage();
+        return orEx(stage >= 0 ? findLabel(spellCount() + stage) : -1);
+    }
     case Strategy::Greedy:
         return orEx(riskiestSpellLabel());
     case Strategy::Spell:

@@ -151,9 +151,11 @@ TEST_F(SteeringTest, StrategiesPickTheirLabels) {
 // rate 10 %) and Wall (30 %), stage 2 a spell that cannot be failed.
 void useSmallCourse() {
     auto spell = [](std::int32_t slot, std::int32_t stage, double difficulty, std::int32_t attempts) {
-        SpellRecord record{};
+        SpellRecord record;
         record.slot = slot;
-        std::snprintf(record.name, sizeof record.name, "S%d", slot);
+        char name[16];
+        std::snprintf(name, sizeof name, "S%d", slot);
+        record.name = name;
         record.stage = stage;
         record.dodgeCoef = 1.0;
         record.patternCoef = 1.0;
