@@ -4,7 +4,9 @@
 //
 // The framebuffer's 0x00RRGGBB pixels are, byte for byte, a top-down 32-bit
 // DIB, so they are handed to StretchDIBits as they are: no copy, whole
-// scales, nearest neighbour. The window's client area is the drawing area
+// scales, nearest neighbour; each frame only the bands of rows that changed
+// (platform/shown_frame.h), the whole window after a resize, a hold or a
+// WM_PAINT. The window's client area is the drawing area
 // times the whole-number scale nearest the monitor's (per-monitor DPI
 // aware), and can be resized as on Linux: the picture is scaled by the
 // largest whole factor that fits and centred on black. Every text handed to
@@ -18,16 +20,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core.h"
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
+#include "platform/shown_frame.h"
 #include "platform/win32/wide_text.h"
 
 #include <cstdio>
 
-#ifdef QUILLMERE_FRAME_REPORT
-#include <vector>
+#ifdef QUILLMERE_FRAME_CHECK
+#include "platform/frame_check.h"
 #endif
 
 namespace {
@@ -56,6 +60,10 @@ struct WindowState {
     int pointerY = 0;
     int buttons = 0;                       // bits as GetMouseButtons gives them
     bool leftPressed = false;              // a left press arrived since the last frame
+
+    // The picture last shown, and whether the window may have lost it.
+    core::ShownFrame shown;
+    bool repaint = true;
 
     HANDLE timer = nullptr;                // high-resolution waitable timer, if any
     bool timerPeriodSet = false;           // timeBeginPeriod(1) in force (no timer)
@@ -136,6 +144,36 @@ void fillBlack(HDC dc, int left, int top, int right, int bottom) {
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+// Copies the part of the framebuffer to its place in the client area,
+// scaled by the placement's whole factor. The rows of the part are handed
+// over as a DIB of their own, so no source row offset (whose origin GDI
+// counts differently for top-down DIBs) is involved.
+void showPart(HDC dc, const pacing::Placement& p, const core::Rect& part) {
+    const core::Framebuffer& fb = core::framebuffer();
+    const int width = part.right - part.left;
+    const int height = part.bottom - part.top;
+    if (width <= 0 || height <= 0) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = fb.width;
+    info.bmiHeader.biHeight = -height;        // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const std::uint32_t* rows = fb.pixels.data() + static_cast<std::size_t>(part.top) * fb.width;
+    const int left = p.left + part.left * p.scale;
+    const int top = p.top + part.top * p.scale;
+    if (p.scale == 1) {
+        SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(width), static_cast<DWORD>(height), part.left, 0, 0,
+                          static_cast<UINT>(height), rows, &info, DIB_RGB_COLORS);
+    } else {
+        // COLORONCOLOR drops and repeats pixels: nearest neighbour.
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, left, top, width * p.scale, height * p.scale, part.left, 0, width, height, rows, &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+    }
+}
+
 // Shows the framebuffer in the client area: bars of black around the
 // picture where the window is larger than it, the picture itself scaled by
 // a whole factor.
@@ -148,27 +186,31 @@ void showFramebuffer(HDC dc) {
     const int shownWidth = fb.width * p.scale;
     const int shownHeight = fb.height * p.scale;
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = fb.width;
-    info.bmiHeader.biHeight = -fb.height;     // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-
     fillBlack(dc, 0, 0, client.right, p.top);
     fillBlack(dc, 0, p.top + shownHeight, client.right, client.bottom);
     fillBlack(dc, 0, p.top, p.left, p.top + shownHeight);
     fillBlack(dc, p.left + shownWidth, p.top, client.right, p.top + shownHeight);
-    if (p.scale == 1) {
-        SetDIBitsToDevice(dc, p.left, p.top, static_cast<DWORD>(fb.width), static_cast<DWORD>(fb.height), 0, 0, 0,
-                          static_cast<UINT>(fb.height), fb.pixels.data(), &info, DIB_RGB_COLORS);
-    } else {
-        // COLORONCOLOR drops and repeats pixels: nearest neighbour.
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, p.left, p.top, shownWidth, shownHeight, 0, 0, fb.width, fb.height, fb.pixels.data(),
-                      &info, DIB_RGB_COLORS, SRCCOPY);
+    showPart(dc, p, core::Rect{0, 0, fb.width, fb.height});
+}
+
+// A frame: the whole window when it may have lost its picture (the first
+// frame, after a resize or a hold), otherwise only the parts that differ
+// from the frame shown before (platform/shown_frame.h), nothing when none
+// does. WM_PAINT puts the whole last frame back whenever Windows asks.
+void presentFramebuffer(HDC dc) {
+    const core::Framebuffer& fb = core::framebuffer();
+    if (!dc || fb.pixels.empty()) return;
+    if (state.repaint) {
+        state.shown.invalidate();
+        state.shown.update(fb);
+        showFramebuffer(dc);
+        state.repaint = false;
+        return;
     }
+    const std::vector<core::Rect>& changed = state.shown.update(fb);
+    if (changed.empty()) return;
+    const pacing::Placement p = currentPlacement();
+    for (const core::Rect& part : changed) showPart(dc, p, part);
 }
 
 // Sleeps until the deadline of the performance counter (nanoseconds).
@@ -246,6 +288,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_SIZE:
         state.minimised = wParam == SIZE_MINIMIZED;
+        state.repaint = true;
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case WM_GETMINMAXINFO: {
@@ -419,8 +462,10 @@ int ProcessMessage() {
             }
             dispatch(message);
         }
-        // The time spent holding is no reason to hurry the next frames.
+        // The time spent holding is no reason to hurry the next frames,
+        // and the next one is shown whole.
         state.pacer.restart();
+        state.repaint = true;
     }
     if (state.closed) return -1;
     applyTitle();
@@ -429,8 +474,20 @@ int ProcessMessage() {
 
 int PresentFrame() {
     if (!state.window) return -1;
-    showFramebuffer(state.dc);
+    presentFramebuffer(state.dc);
     GdiFlush();
+#ifdef QUILLMERE_FRAME_CHECK
+    // Wine keeps the window's pixels on its side and sends them to the X
+    // server when the thread next looks at its messages: a look that takes
+    // none away, then a moment for the server.
+    framecheck::serve(
+        [] {
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            Sleep(50);
+        },
+        [] { Sleep(5); });
+#endif
     const std::int64_t shown = counterNow();
     const std::int64_t deadline = state.pacer.deadlineAfter(shown);
 #ifdef QUILLMERE_FRAME_REPORT

@@ -185,7 +185,8 @@ check_speed_toggle() {
 
 # --- With the frame-check build of the game (quillmere_frame_check) ---------
 
-# Where that build writes the frame it has just shown, on SIGUSR1.
+# Where that build writes the frame it has just shown, when asked by the
+# file $FRAME.ask; it then stands still until $FRAME.go appears.
 FRAME=$WORK/frame.ppm
 export QUILLMERE_FRAME_FILE=$FRAME
 CHECKS=0
@@ -197,15 +198,15 @@ CHECKS=0
 # the two pictures are then kept in ${TMPDIR:-/tmp}.
 check_frame() {
     local label=$1 width height area_width area_height scale left top differ kept
-    rm -f "$FRAME"
-    kill -USR1 "$GAME_PID"
+    rm -f "$FRAME" "$FRAME.go"
+    touch "$FRAME.ask"
     for _ in $(seq 250); do
         [ -e "$FRAME" ] && break
         sleep 0.02
     done
     [ -e "$FRAME" ] || fail "$label: the game wrote no frame (is it held?)"
     import -window "$WID" "$WORK/shot.png"
-    kill -USR2 "$GAME_PID"
+    touch "$FRAME.go"
     read -r width height < <(identify -format '%w %h\n' "$WORK/shot.png")
     read -r area_width area_height < <(identify -format '%w %h\n' "$FRAME")
     scale=$((width / area_width < height / area_height ? width / area_width : height / area_height))
