@@ -231,3 +231,30 @@ check_frame() {
 white_pixels() {
     convert "$FRAME" -crop "$1" +repage txt:- | grep -c '#FFFFFF'
 }
+
+# Maps another window, 300 x 150, over the middle and the status panel of
+# the game's window; sets COVER_PID.
+cover_window() {
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    xev -geometry "300x150+$((X + 50))+$((Y + 120))" >/dev/null 2>&1 &
+    COVER_PID=$!
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "the covering window did not appear"
+}
+
+# Resizes the game's window to each size given (WxH) and checks the frame
+# at once and a little later.
+check_sizes() {
+    local size
+    for size in "$@"; do
+        xdotool windowsize "$WID" "${size%x*}" "${size#*x}"
+        sleep 0.6
+        xwininfo -id "$WID" | grep -q "Width: ${size%x*}$" || fail "the window was not resized to $size"
+        check_frame "resized to $size"
+        sleep 0.2
+        check_frame "resized to $size, later"
+    done
+}

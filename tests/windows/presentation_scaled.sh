@@ -17,12 +17,5 @@ xdotool mousemove 1300 950
 xdotool windowmove "$WID" 0 0
 sleep 0.5
 check_frame "first exposure"
-for size in 800x600 1000x700 1200x900 450x320 400x300; do
-    xdotool windowsize "$WID" "${size%x*}" "${size#*x}"
-    sleep 0.6
-    xwininfo -id "$WID" | grep -q "Width: ${size%x*}$" || fail "the window was not resized to $size"
-    check_frame "resized to $size"
-    sleep 0.2
-    check_frame "resized to $size, later"
-done
+check_sizes 800x600 1000x700 1200x900 450x320 400x300
 echo "PASS ($CHECKS frames compared)"
