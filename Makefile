@@ -63,12 +63,14 @@ clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD) dist
 
 # The Windows build: cross-compiled with mingw-w64 in its own folder, with
-# the glyph table made by the Linux build folder (configured already); its
+# the glyph table and the icon's pictures made by the Linux build folder
+# (configured already); its
 # tests run under wine, the pixel comparison beside the Linux build's game.
 windows-build:
-	@$(BUILD_TARGET) --target glyph-table >&2
+	@$(BUILD_TARGET) --target glyph-table quillmere-icons >&2
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
+	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons \
 	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) >&2
 
