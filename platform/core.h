@@ -41,6 +41,9 @@ struct RowSpan {
     Colour colour = 0;
     int left = none;
     int right = -none;
+    // A hash of the fill that set colour and of every drawing since, in
+    // order: two rows of the same signature hold the same pixels.
+    std::uint64_t signature = 0;
 };
 
 // The back buffer: width x height pixels of 0x00RRGGBB, row by row.

@@ -38,11 +38,15 @@ void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha
             }
             row = core::RowSpan{};
             row.colour = colour;
+            row.signature = core::detail::hashMix(1, colour);
         }
         return;
     }
     if (alpha <= 0) return;
-    core::detail::touch(x0, y0, x1, y1);
+    using core::detail::hashMix;
+    const std::uint64_t call = hashMix(hashMix(hashMix(2, static_cast<std::uint64_t>(x0)), static_cast<std::uint64_t>(x1)),
+                                       colour | static_cast<std::uint64_t>(alpha) << 32);
+    core::detail::touch(x0, y0, x1, y1, call);
     for (int y = y0; y < y1; ++y) fillSpan(fb, y, x0, x1, colour, alpha);
 }
 
@@ -52,7 +56,7 @@ namespace core::detail {
 
 int blendAlpha() { return blendMode == 1 ? blendParam : 255; }
 
-void touch(long long x0, long long y0, long long x1, long long y1) {
+void touch(long long x0, long long y0, long long x1, long long y1, std::uint64_t call) {
     Framebuffer& fb = framebuffer();
     if (fb.rows.size() != static_cast<std::size_t>(fb.height)) return;
     const int left = static_cast<int>(std::max<long long>(x0, 0));
@@ -64,6 +68,7 @@ void touch(long long x0, long long y0, long long x1, long long y1) {
         RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
         row.left = std::min(row.left, left);
         row.right = std::max(row.right, right);
+        row.signature = hashMix(row.signature, call);
     }
 }
 

@@ -292,7 +292,7 @@ const Image* findImage(ImageHandle handle) {
 // Draws the width x height part at (srcX, srcY) at (x, y). Destination
 // pixels whose source lies outside the image, or outside the framebuffer,
 // are left alone.
-void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& image,
+void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& image, ImageHandle handle,
           bool transparent, bool mirror) {
     core::Framebuffer& fb = core::framebuffer();
     if (width <= 0 || height <= 0 || fb.pixels.empty()) return;
@@ -315,7 +315,15 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
     if (i0 >= i1 || j0 >= j1) return;
     int opacity = core::detail::blendAlpha();
     if (opacity <= 0) return;
-    core::detail::touch(x + i0, y + j0, x + i1, y + j1);
+    // What a row receives follows from these and the row's place.
+    using core::detail::hashMix;
+    std::uint64_t call = hashMix(3, static_cast<std::uint64_t>(handle));
+    for (long long value : {static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(srcX),
+                            static_cast<long long>(srcY), static_cast<long long>(width),
+                            static_cast<long long>(height), static_cast<long long>(opacity)})
+        call = hashMix(call, static_cast<std::uint64_t>(value));
+    call = hashMix(call, (transparent ? 1u : 0u) | (mirror ? 2u : 0u));
+    core::detail::touch(x + i0, y + j0, x + i1, y + j1, call);
     const bool opaqueCopy = !transparent && opacity >= 255;
     for (I64 j = j0; j < j1; ++j) {
         const std::uint32_t* srcRow =
@@ -420,7 +428,7 @@ int DrawImage(int x, int y, ImageHandle image, int transparent) {
     }
     const Image* img = findImage(image);
     if (!img) return 0;
-    blit(x, y, 0, 0, img->width, img->height, *img, transparent != 0, false);
+    blit(x, y, 0, 0, img->width, img->height, *img, image, transparent != 0, false);
     return 0;
 }
 
@@ -442,7 +450,7 @@ int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
     }
     const Image* img = findImage(image);
     if (!img) return 0;
-    blit(x, y, srcX, srcY, width, height, *img, transparent != 0, mirror != 0);
+    blit(x, y, srcX, srcY, width, height, *img, image, transparent != 0, mirror != 0);
     return 0;
 }
 

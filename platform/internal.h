@@ -15,10 +15,20 @@ int blendAlpha();
 bool tracing();
 void record(const DrawCall& call);
 
+// Folds value into a running hash; the order of the values counts.
+inline std::uint64_t hashMix(std::uint64_t hash, std::uint64_t value) {
+    std::uint64_t z = hash ^ (value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
 // Drawing is about to write pixels of [x0, x1) x [y0, y1) (clipped to the
-// framebuffer here): widens those rows' spans. Every write into the
-// framebuffer outside a whole-width opaque fill is announced so.
-void touch(long long x0, long long y0, long long x1, long long y1);
+// framebuffer here): widens those rows' spans and folds call, a hash of
+// everything that decides what the drawing puts into a row, into their
+// signatures. Every write into the framebuffer outside a whole-width opaque
+// fill is announced so.
+void touch(long long x0, long long y0, long long x1, long long y1, std::uint64_t call);
 
 // Images: forget them all (endCore) and the load settings (resetAll).
 void freeImages();

@@ -39,6 +39,8 @@ const std::vector<Rect>& ShownFrame::update(const Framebuffer& frame) {
         if (compareSpans) {
             const RowSpan& now = frame.rows[static_cast<std::size_t>(y)];
             RowSpan& was = rows_[static_cast<std::size_t>(y)];
+            // The same drawing since the same fill: the same pixels.
+            if (now.signature == was.signature && now.colour == was.colour) continue;
             if (now.colour == was.colour) {
                 from = std::max(0, std::min(now.left, was.left));
                 to = std::min(width, std::max(now.right, was.right));

@@ -128,8 +128,13 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
         }
         pen += advance;
     });
-    if (drawnLeft < drawnRight)
-        core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight);
+    if (drawnLeft < drawnRight) {
+        using core::detail::hashMix;
+        std::uint64_t call = hashMix(hashMix(hashMix(4, static_cast<std::uint64_t>(x)), static_cast<std::uint64_t>(y)),
+                                     colour | static_cast<std::uint64_t>(opacity) << 32);
+        for (std::size_t i = 0; i < len; ++i) call = hashMix(call, static_cast<unsigned char>(text[i]));
+        core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight, call);
+    }
 }
 
 // The length of the longest prefix of text[0, len) that ends on a character

@@ -266,31 +266,6 @@ public:
         }
     }
 
-    static bool readsWhollyAsNumber(const char* text) {
-        const char* p = text;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '\0') return true;  // an empty cell reads 0, as meant
-        const char* start = p;
-        if (*p == '+' || *p == '-') ++p;
-        bool digits = false;
-        while (*p >= '0' && *p <= '9') ++p, digits = true;
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') ++p, digits = true;
-        }
-        if (!digits) return false;
-        if (*p == 'e' || *p == 'E') {
-            const char* exponent = p + 1;
-            if (*exponent == '+' || *exponent == '-') ++exponent;
-            if (!(*exponent >= '0' && *exponent <= '9')) return false;
-            while (*exponent >= '0' && *exponent <= '9') ++exponent;
-            p = exponent;
-        }
-        (void)start;
-        while (*p == ' ' || *p == '\t') ++p;
-        return *p == '\0';
-    }
-
     // A problem the game reported for a file: the text after "FILE: ".
     static std::string problemFor(const std::string& file) {
         for (const std::string& message : headless::problems())
@@ -419,6 +394,29 @@ std::vector<Finding> checkCourse() {
         return a.line < b.line;
     });
     return checker.findings;
+}
+
+bool readsWhollyAsNumber(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') return true;  // an empty cell reads 0, as meant
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, digits = true;
+    }
+    if (!digits) return false;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-') ++exponent;
+        if (!(*exponent >= '0' && *exponent <= '9')) return false;
+        while (*exponent >= '0' && *exponent <= '9') ++exponent;
+        p = exponent;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\0';
 }
 
 std::string formatFinding(const Finding& finding) {

@@ -21,6 +21,12 @@ struct Finding {
 // hold the course afterwards. Findings are ordered by file, then line.
 std::vector<Finding> checkCourse();
 
+// Whether a number cell reads wholly as the number the game takes from it:
+// spaces or tabs around one decimal number (sign, digits with at most one
+// point, an exponent with digits), or nothing at all (an empty cell, 0 as
+// meant). "1,5", "12abc", "1e" and "-" do not.
+bool readsWhollyAsNumber(const char* text);
+
 // "FILE:LINE: error: message" (no LINE when it is 0).
 std::string formatFinding(const Finding& finding);
 
