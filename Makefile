@@ -1,6 +1,10 @@
 # The two everyday commands:
 #   make run    build in Release and start the game with the shipped data
-#   make test   build and run every test (desktop tests under Xvfb)
+#   make test   build and run every test (desktop tests under Xvfb), the
+#               Windows build's under wine too (make test WINDOWS=0 skips
+#               those)
+# and the Windows zip:
+#   make windows   dist/quillmere-windows-x64.zip and dist/windows/quillmere/
 # Each target first installs the Debian packages it needs (tools/install-deps.sh):
 # make run only what building and running takes, make test the test tools too.
 # Build output goes to standard error, so that standard output is the
@@ -8,6 +12,14 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+WINDOWS ?= 1
+WINDOWS_BUILD ?= build-windows
+
+ifeq ($(WINDOWS),0)
+TEST_GROUPS := run test
+else
+TEST_GROUPS := run test windows
+endif
 
 # The build folder is configured with the tests and benchmarks for the test
 # targets and without them (no GoogleTest needed) for the others.
@@ -16,7 +28,7 @@ WITHOUT_TESTS  = -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCHMARKS=OFF
 WITH_TESTS     = -DQUILLMERE_TESTS=ON -DQUILLMERE_BENCHMARKS=ON
 BUILD_TARGET   = cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: all deps test-deps configure build run test clean
+.PHONY: all deps test-deps configure build run test clean windows windows-build
 
 all: build
 
@@ -24,7 +36,7 @@ deps:
 	@tools/install-deps.sh run
 
 test-deps:
-	@tools/install-deps.sh run test
+	@tools/install-deps.sh $(TEST_GROUPS)
 
 configure: deps
 	@$(CONFIGURE) $(WITHOUT_TESTS) >/dev/null
@@ -39,10 +51,36 @@ run: configure
 test: test-deps
 	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
 	@$(BUILD_TARGET)
+ifneq ($(WINDOWS),0)
+	@$(MAKE) --no-print-directory windows-build
+endif
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+ifneq ($(WINDOWS),0)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+endif
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) dist
+
+# The Windows build: cross-compiled with mingw-w64 in its own folder, with
+# the glyph table made by the Linux build folder (configured already); its
+# tests run under wine, the pixel comparison beside the Linux build's game.
+windows-build:
+	@$(BUILD_TARGET) --target glyph-table >&2
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
+	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) >&2
+
+# The zip for players, and the same tree unpacked.
+windows: configure
+	@tools/install-deps.sh windows
+	@$(MAKE) --no-print-directory windows-build
+	rm -rf dist/windows dist/quillmere-windows-x64.zip
+	mkdir -p dist/windows
+	cp -R $(WINDOWS_BUILD)/package/quillmere dist/windows/
+	cp $(WINDOWS_BUILD)/package/quillmere-windows-x64.zip dist/
+	@echo "dist/quillmere-windows-x64.zip and dist/windows/quillmere/"
 
 # Pictures and tables: redraw gamedata/*.png from the maps in art/ and
 # encode the tables from art/tables/ (make art).
@@ -100,6 +138,18 @@ bench-desktop: test-deps
 	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
 	@$(BUILD_TARGET) --target quillmere quillmere_frame_report minimal_sdl >&2
 	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata
+
+# Windows benchmark: CPU per second and frame times of the exe under wine
+# at 60 Hz beside the Linux build on the same X server and beside a minimal
+# Win32 loop, and the start-up time (make bench-windows [BENCH_SECONDS=5]).
+BENCH_SECONDS ?= 5
+.PHONY: bench-windows
+bench-windows: test-deps
+	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
+	@$(BUILD_TARGET) --target quillmere_frame_report >&2
+	@$(MAKE) --no-print-directory windows-build
+	bench/windows/cpu.sh $(WINDOWS_BUILD)/bench/windows/quillmere_frame_report.exe \
+	    $(WINDOWS_BUILD)/bench/windows/minimal_win32.exe $(BUILD)/bench/desktop/quillmere_frame_report gamedata $(BENCH_SECONDS)
 
 # The README's pictures, docs/screen-guide.png and docs/screen-finished.png:
 # the shipped course played headless, two frames saved and numbered; and

@@ -2,7 +2,11 @@
 // double, one record per data line.
 #include "data/spell_table.h"
 
+#ifdef _WIN32
+#include <charconv>
+#else
 #include <locale.h>
+#endif
 
 #include <cstdlib>
 #include <limits>
@@ -22,10 +26,68 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+#ifdef _WIN32
+// The C library of Windows has no correctly rounded, locale-free strtod;
+// from_chars is both. A text beyond the range of a double reads as strtod
+// reads it: infinite (made the largest double below) or zero.
+bool toDouble(const std::string& text, double& value) {
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const bool negative = *begin == '-';
+    if (*begin == '+' || *begin == '-')
+        ++begin;
+    if (begin != end && *begin == '-')
+        return false;
+    auto [ptr, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ptr != end)
+        return false;
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: which, by the power of ten
+        // of the first significant digit (at least 0 for a number of 1 or
+        // more).
+        long long intDigits = 0;
+        long long fractionZeros = 0;
+        bool seenPoint = false;
+        bool seenSignificant = false;
+        const char* p = begin;
+        for (; p != end && *p != 'e'; ++p) {
+            if (*p == '.') {
+                seenPoint = true;
+            } else if (!seenPoint) {
+                if (*p != '0' || seenSignificant) {
+                    seenSignificant = true;
+                    ++intDigits;
+                }
+            } else if (!seenSignificant) {
+                if (*p == '0')
+                    ++fractionZeros;
+                else
+                    seenSignificant = true;
+            }
+        }
+        long long exponent = p != end ? std::strtoll(p + 1, nullptr, 10) : 0;
+        exponent = exponent > 1000000000 ? 1000000000 : exponent < -1000000000 ? -1000000000 : exponent;
+        const long long leading = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
+        value = leading + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (error != std::errc()) {
+        return false;
+    }
+    if (negative)
+        value = -value;
+    return true;
+}
+#else
 locale_t classicLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
+
+bool toDouble(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = strtod_l(text.c_str(), &end, classicLocale());
+    return end != text.c_str() && *end == '\0';
+}
+#endif
 
 } // namespace
 
@@ -67,9 +129,8 @@ double parseNumber(const char* text) {
     }
     if (gathered.empty())
         return 0.0;
-    char* end = nullptr;
-    double value = strtod_l(gathered.c_str(), &end, classicLocale());
-    if (end == gathered.c_str() || *end != '\0')
+    double value = 0.0;
+    if (!toDouble(gathered, value))
         return 0.0;
     if (value == std::numeric_limits<double>::infinity())
         return std::numeric_limits<double>::max();

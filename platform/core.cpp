@@ -1,13 +1,7 @@
 // The state shared by both backends: settings, framebuffer, random source,
-// the configuration operations, Shift-JIS conversion and opening files.
+// the configuration operations and Shift-JIS conversion.
 #include "platform/core.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -16,6 +10,7 @@
 
 #include "platform/glyph_table.h"
 #include "platform/internal.h"
+#include "platform/system.h"
 #include "platform/platform.h"
 
 namespace core {
@@ -136,15 +131,9 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
 
 std::string problemLine(const char* message) {
     std::string line = "quillmere: in ";
-    // The folder's name is the system's own bytes, not the game's text.
-    std::vector<char> here(4096);
-    bool known = false;
-    for (;;) {
-        known = getcwd(here.data(), here.size()) != nullptr;
-        if (known || errno != ERANGE || here.size() >= (1u << 20)) break;
-        here.resize(here.size() * 2);
-    }
-    line += known ? here.data() : "(a folder whose name cannot be read)";
+    // The folder's name is the system's own, not the game's text.
+    const std::string here = detail::workingFolder();
+    line += !here.empty() ? here : "(a folder whose name cannot be read)";
     line += ": ";
     line += shiftJisToUtf8(message ? message : "", true);
     return line;
@@ -205,40 +194,6 @@ int SetTextSize(int size) {
 int SetTextThickness(int thickness) {
     core::settings().textThickness = thickness;
     return 0;
-}
-
-std::FILE* OpenRegularFile(const char* fileName) {
-    if (fileName == nullptr) return nullptr;
-    // Not blocking: opening a FIFO would otherwise wait for a writer.
-    int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int why = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = why;
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) close(fd);
-    return file;
-}
-
-std::uint64_t UsableMemoryBytes() {
-    std::uint64_t bytes = UINT64_MAX;
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        bytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-        struct rlimit limit {};
-        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-            static_cast<std::uint64_t>(limit.rlim_cur) < bytes)
-            bytes = static_cast<std::uint64_t>(limit.rlim_cur);
-    }
-    return bytes;
 }
 
 int RandomUpTo(int n) {

@@ -2,12 +2,11 @@
 // focus and random numbers come from the test's script.
 #include "platform/headless.h"
 
-#include <png.h>
-
 #include <cstdio>
 
 #include "platform/core.h"
 #include "platform/platform.h"
+#include "platform/png_writer.h"
 
 namespace {
 
@@ -75,53 +74,13 @@ const std::uint32_t* pixels() {
     return fb.pixels.empty() ? nullptr : fb.pixels.data();
 }
 
-namespace {
-
-void pngWriteError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void pngWriteWarning(png_structp, png_const_charp) {}
-
-bool writePng(std::FILE* f, const core::Framebuffer& fb, std::vector<png_byte>& row) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, pngWriteWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(fb.width), static_cast<png_uint_32>(fb.height),
-                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    row.resize(static_cast<std::size_t>(fb.width) * 3);
-    for (int y = 0; y < fb.height; ++y) {
-        const std::uint32_t* src = fb.pixels.data() + static_cast<std::size_t>(y) * fb.width;
-        for (int x = 0; x < fb.width; ++x) {
-            row[x * 3] = static_cast<png_byte>(src[x] >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(src[x]);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-} // namespace
-
 bool saveFramebufferPng(const std::string& fileName) {
     const core::Framebuffer& fb = core::framebuffer();
     if (fb.pixels.empty()) return false;
     std::FILE* f = std::fopen(fileName.c_str(), "wb");
     if (!f) return false;
-    std::vector<png_byte> row;
-    bool ok = writePng(f, fb, row);
+    const std::vector<unsigned char> bytes = core::detail::encodePng(fb.width, fb.height, fb.pixels.data());
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) std::remove(fileName.c_str());
     return ok;

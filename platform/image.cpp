@@ -1,44 +1,33 @@
-// Image files (PNG through libpng, JPEG through libjpeg, told apart by their
-// first bytes) and drawing them into the framebuffer.
-#include <sys/stat.h>
-
+// Image files (PNG or JPEG, told apart by their first bytes) and drawing
+// them into the framebuffer. The decoding itself is the system's
+// (image_decode.h); reading, the limits, handles, the reports and drawing
+// are the same everywhere.
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-#include <jerror.h>
-#include <png.h>
-
 #include "platform/core.h"
+#include "platform/image_decode.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
 
 namespace {
 
+using core::detail::kMaxImageSide;
+
 // Larger images are refused before any pixel memory is taken.
-constexpr std::uint32_t kMaxSide = 16384;
 constexpr std::uint64_t kMaxPixels = 16u << 20;       // 64 MB of pixels
 // All loaded images together: a table may name many sheets (or one sheet
 // under many names), each kept in memory.
 constexpr std::uint64_t kMaxTotalPixels = 64u << 20;  // 256 MB of pixels
 constexpr long kMaxFileBytes = 256L << 20;
-// Each scan of a progressive JPEG is a pass over the whole image: at the
-// largest size, every 30 kB of scans would keep the decoder busy for about
-// two seconds more. Encoders write about ten; one per coefficient is 64.
-constexpr int kMaxJpegScans = 100;
 
 // Pixels are 0xAARRGGBB; alpha 0 is transparent.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
+using Image = core::detail::DecodedImage;
 
 std::vector<Image> images;               // handle h is images[h - 1]
 std::uint64_t pixelsHeld = 0;            // of all images
@@ -78,10 +67,14 @@ bool readFile(const char* name, std::vector<unsigned char>& bytes) {
     return ok;
 }
 
-bool sizeAllowed(std::uint64_t width, std::uint64_t height) {
+} // namespace
+
+bool core::detail::imageFailure(std::string reason) { return fail(std::move(reason)); }
+
+bool core::detail::imageSizeAllowed(std::uint64_t width, std::uint64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width == 0 || height == 0) return fail("has no pixels (" + size + ")");
-    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxPixels)
         return fail("is " + size + ", over the limit of 16384 pixels a side and 16777216 in all");
     if (width * height > kMaxTotalPixels - pixelsHeld)
         return fail("is " + size + ", more than the pictures loaded before it leave room for "
@@ -89,197 +82,14 @@ bool sizeAllowed(std::uint64_t width, std::uint64_t height) {
     return true;
 }
 
-// --- PNG ---------------------------------------------------------------------
-
-struct PngSource {
-    const unsigned char* data;
-    std::size_t size;
-    std::size_t pos;
-};
-
-void pngRead(png_structp png, png_bytep out, png_size_t length) {
-    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > src->size - src->pos) png_error(png, "truncated");
-    std::memcpy(out, src->data + src->pos, length);
-    src->pos += length;
-}
-
-void pngError(png_structp png, png_const_charp message) {
-    fail(std::string("is not a whole PNG picture (") + (message ? message : "damaged") + ")");
-    png_longjmp(png, 1);
-}
-void pngWarning(png_structp, png_const_charp) {}
-
-// Decodes into out (whose storage belongs to the caller, so that an error's
-// longjmp leaves nothing behind but what png_destroy_read_struct frees).
-bool decodePng(const std::vector<unsigned char>& bytes, Image& out,
-               std::vector<unsigned char>& rgba, std::vector<png_bytep>& rows) {
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    PngSource src{bytes.data(), bytes.size(), 0};
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &src, pngRead);
-    png_set_user_limits(png, kMaxSide, kMaxSide);
-    png_set_chunk_malloc_max(png, 8u << 20);
-    // Only the chunks that make the pixels are read; the rest (text, Exif,
-    // colour profiles...) are skipped unread. libpng takes memory for some
-    // of them by the length the file claims, even past the limit above.
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_read_info(png, info);
-    png_uint_32 width = png_get_image_width(png, info);
-    png_uint_32 height = png_get_image_height(png, info);
-    if (!sizeAllowed(width, height)) png_error(png, "too large");
-
-    // Everything becomes 8-bit RGBA.
-    png_set_expand(png);
-    png_set_scale_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
-        png_error(png, "unexpected row format");
-
-    rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = rgba.data() + static_cast<std::size_t>(y) * width * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        const unsigned char* p = &rgba[i * 4];
-        out.pixels[i] = (static_cast<std::uint32_t>(p[3]) << 24) | (p[0] << 16) |
-                        (p[1] << 8) | p[2];
-    }
-    return true;
-}
-
-// --- JPEG --------------------------------------------------------------------
-
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    bool damaged;
-};
-
-void jpegErrorExit(j_common_ptr cinfo) {
-    char message[JMSG_LENGTH_MAX] = "damaged";
-    if (cinfo->err->msg_code != 0) cinfo->err->format_message(cinfo, message);
-    fail(std::string("is not a whole JPEG picture (") + message + ")");
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
-
-// Warnings are silent, but the ones that mean missing or damaged data make
-// the file count as corrupt (libjpeg would otherwise fill in grey).
-void jpegMessage(j_common_ptr cinfo, int level) {
-    if (level < 0) {
-        auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-        int code = err->mgr.msg_code;
-        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC ||
-            code == JWRN_HUFF_BAD_CODE || code == JWRN_ARITH_BAD_CODE ||
-            code == JWRN_BOGUS_PROGRESSION)
-            err->damaged = true;
-        err->mgr.num_warnings++;
-    }
-}
-
-// Called before each piece of input is consumed: a file of too many scans
-// is refused as corrupt.
-void jpegProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
-        fail("is a JPEG picture of more than 100 scans");
-        jpegErrorExit(cinfo);
-    }
-}
-
-bool decodeJpeg(const std::vector<unsigned char>& bytes, Image& out,
-                std::vector<unsigned char>& row) {
-    jpeg_decompress_struct cinfo;
-    JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegMessage;
-    err.damaged = false;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = jpegProgress;
-    cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        !sizeAllowed(cinfo.image_width, cinfo.image_height)) {
-        jpeg_destroy_decompress(&cinfo);
-        return fail("is not a whole JPEG picture (no header)");
-    }
-    bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    int width = static_cast<int>(cinfo.output_width);
-    int height = static_cast<int>(cinfo.output_height);
-    int comps = cinfo.output_components;
-    if (comps != (cmyk ? 4 : 3)) {
-        jpeg_destroy_decompress(&cinfo);
-        return fail("is a JPEG picture of an unusual colour layout");
-    }
-    out.width = width;
-    out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
-    row.resize(static_cast<std::size_t>(width) * comps);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        int y = static_cast<int>(cinfo.output_scanline);
-        JSAMPROW rowPtr = row.data();
-        if (jpeg_read_scanlines(&cinfo, &rowPtr, 1) != 1) break;
-        std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = &row[static_cast<std::size_t>(x) * comps];
-            std::uint32_t r, g, b;
-            if (cmyk) {
-                // Adobe files store the inks inverted.
-                std::uint32_t k = p[3];
-                r = p[0] * k / 255;
-                g = p[1] * k / 255;
-                b = p[2] * k / 255;
-            } else {
-                r = p[0];
-                g = p[1];
-                b = p[2];
-            }
-            dst[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-        }
-    }
-    bool complete = cinfo.output_scanline == cinfo.output_height;
-    if (complete) jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    if (!complete || err.damaged) return fail("is not a whole JPEG picture (truncated or damaged)");
-    return true;
-}
+namespace {
 
 bool decode(const std::vector<unsigned char>& bytes, Image& out) {
     static const unsigned char pngMagic[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<unsigned char> work;
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngMagic, 8) == 0) {
-        std::vector<png_bytep> rows;
-        return decodePng(bytes, out, work, rows);
-    }
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngMagic, 8) == 0)
+        return core::detail::decodeImage(bytes, core::detail::ImageKind::Png, out);
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return decodeJpeg(bytes, out, work);
+        return core::detail::decodeImage(bytes, core::detail::ImageKind::Jpeg, out);
     return fail(bytes.empty() ? "is empty, not a picture" : "is not a PNG or JPEG picture");
 }
 

@@ -3,6 +3,7 @@
 # Usage: tools/install-deps.sh GROUP...
 #   run    building and running the game and the tools (make run, make balance ...)
 #   test   the tests and benchmarks besides (make test)
+#   windows  the Windows build and its tests under wine (make windows, make test)
 #   fuzz   the fuzz targets (make fuzz)
 # Everything it says goes to standard error, so that a make target's standard
 # output is the program's alone.
@@ -17,9 +18,13 @@ for group in "$@"; do
         run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
         # file: CPack's Debian generator reads the programs' type with it.
         test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace dpkg-dev file" ;;
+        # The cross compiler with posix threads, GoogleTest's sources for it,
+        # wine and the desktop test tools, procps for pgrep, and zip/unzip to
+        # pack and look into the zip by hand.
+        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip" ;;
         # python3 writes the game's Shift-JIS literals as escapes for clang.
         fuzz) packages="$packages clang libclang-rt-14-dev python3" ;;
-        *) echo "install-deps: unknown group '$group' (run, test or fuzz)"; exit 2 ;;
+        *) echo "install-deps: unknown group '$group' (run, test, windows or fuzz)"; exit 2 ;;
     esac
 done
 

@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "sim/run_state.h"
 #include "tools/balance/balance.h"
+#include "ui/layout.h"
 #include "ui/practice_menu.h"
 
 int main(int argc, char** argv) {
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
         if (saved) return;
         // Frames 2 and 3: a click on the speed toggle.
         if (frame == 2 || frame == 3) {
-            headless::setMouse(frame == 2 ? 368 : -10, frame == 2 ? 258 : -10, frame == 2 ? 1 : 0);
+            if (frame == 2) headless::setMouse(kToggleX + kToggleSize / 2, kToggleY + kToggleSize / 2, 1);
+            else headless::setMouse(-10, -10, 0);
             return;
         }
         if (frame < 4) return;

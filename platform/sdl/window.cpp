@@ -20,7 +20,7 @@
 
 #include "platform/core.h"
 #include "platform/platform.h"
-#include "platform/sdl/frame_pacer.h"
+#include "platform/frame_pacer.h"
 #include "platform/shown_frame.h"
 
 #ifdef QUILLMERE_FRAME_REPORT
@@ -59,7 +59,7 @@ struct WindowState {
     bool repaint = true;
     std::vector<SDL_Rect> updates;         // the window rectangles of one frame's changes
 
-    sdl::FramePacer pacer;
+    pacing::FramePacer pacer;
 };
 
 WindowState state;
@@ -74,6 +74,7 @@ struct FrameReport {
     long holds = 0;                        // times the loop held for focus
     std::int64_t first = 0;                // monotonic ns of the first frame
     std::int64_t last = 0;
+    std::vector<std::int64_t> intervals;   // ns from each frame to the next
 };
 FrameReport report;
 
@@ -187,17 +188,17 @@ SDL_Surface* frameSurface() {
 }
 
 // Current drawing-area placement inside the window.
-sdl::Placement currentPlacement() {
+pacing::Placement currentPlacement() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(state.window, &width, &height);
     const core::Framebuffer& framebuffer = core::framebuffer();
-    return sdl::placeDrawingArea(framebuffer.width, framebuffer.height, width, height);
+    return pacing::placeDrawingArea(framebuffer.width, framebuffer.height, width, height);
 }
 
 // The whole window: bars around the picture, then the picture itself,
 // scaled by a whole factor when the window is larger than the drawing area.
-void showWhole(SDL_Surface* source, SDL_Surface* target, const sdl::Placement& placement) {
+void showWhole(SDL_Surface* source, SDL_Surface* target, const pacing::Placement& placement) {
     SDL_Rect destination{placement.left, placement.top, source->w * placement.scale, source->h * placement.scale};
     if (placement.scale == 1 && destination.w >= target->w && destination.h >= target->h) {
         SDL_BlitSurface(source, nullptr, target, &destination);
@@ -214,7 +215,7 @@ void showWhole(SDL_Surface* source, SDL_Surface* target, const sdl::Placement& p
 
 // Only the parts of the picture that differ from the one last shown; nothing
 // at all when the frame is the same.
-void showChanges(SDL_Surface* source, SDL_Surface* target, const sdl::Placement& placement) {
+void showChanges(SDL_Surface* source, SDL_Surface* target, const pacing::Placement& placement) {
     const std::vector<core::Rect>& changed = state.shown.update(core::framebuffer());
     if (changed.empty()) return;
     state.updates.clear();
@@ -247,7 +248,7 @@ void showFramebuffer() {
         state.repaint = true;
     }
 
-    const sdl::Placement placement = sdl::placeDrawingArea(source->w, source->h, target->w, target->h);
+    const pacing::Placement placement = pacing::placeDrawingArea(source->w, source->h, target->w, target->h);
     if (state.repaint) {
         state.shown.invalidate();
         state.shown.update(core::framebuffer());
@@ -348,7 +349,7 @@ int InitPlatform() {
 #endif
 
     core::startCore();
-    state.pacer = sdl::FramePacer(settings.refreshRate);
+    state.pacer = pacing::FramePacer(settings.refreshRate);
 #ifdef QUILLMERE_FRAME_CHECK
     installFrameCheck();
 #endif
@@ -413,6 +414,7 @@ int PresentFrame() {
         printWallClock("first-frame-realtime");
         report.first = shown;
     }
+    if (report.frames > 0) report.intervals.push_back(shown - report.last);
     ++report.frames;
     report.last = shown;
 #endif
@@ -427,6 +429,7 @@ int EndPlatform() {
         std::fprintf(stderr, "frames %ld over %.3f s: %.2f fps (held for focus %ld times)\n", report.frames,
                      seconds, static_cast<double>(report.frames - 1) / seconds, report.holds);
     }
+    for (std::int64_t interval : report.intervals) std::fprintf(stderr, "frame-ns %lld\n", static_cast<long long>(interval));
 #endif
     if (!state.window) return -1;
     if (state.frame) SDL_FreeSurface(state.frame);
@@ -454,7 +457,7 @@ int GetMousePosition(int* x, int* y) {
     int areaX = -1;
     int areaY = -1;
     if (state.window && state.pointerInside) {
-        sdl::windowToArea(currentPlacement(), state.pointerX, state.pointerY, &areaX, &areaY);
+        pacing::windowToArea(currentPlacement(), state.pointerX, state.pointerY, &areaX, &areaY);
     }
     if (x) *x = areaX;
     if (y) *y = areaY;

@@ -1,9 +1,12 @@
 // The CSV reader: the byte grammar, the shape of the grid, load and release.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,10 +163,16 @@ TEST_F(CsvGrammar, SecondLoadIsRefusedAndChangesNothing) {
 // it; alarm ends the test instead) and devices are not tables: they cannot
 // be opened as one, and leave the table empty.
 TEST_F(CsvGrammar, OnlyRegularFilesAreRead) {
-    ASSERT_EQ(mkdir("folder.csv", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("folder.csv"));
+#ifdef _WIN32
+    // Windows' devices, in every folder.
+    const char* names[] = {"folder.csv", "NUL", "CON", "nul.csv"};
+#else
     ASSERT_EQ(mkfifo("fifo.csv", 0600), 0);
     alarm(20);
-    for (const char* name : {"folder.csv", "fifo.csv", "/dev/zero", "/dev/null", "/dev/tty"}) {
+    const char* names[] = {"folder.csv", "fifo.csv", "/dev/zero", "/dev/null", "/dev/tty"};
+#endif
+    for (const char* name : names) {
         CsvTable table;
         EXPECT_FALSE(table.load(name)) << name;
         EXPECT_EQ(table.rowCount, 0u);
@@ -171,7 +180,9 @@ TEST_F(CsvGrammar, OnlyRegularFilesAreRead) {
         EXPECT_EQ(table.cellText.capacity(), 0u);
         table.release();
     }
+#ifndef _WIN32
     alarm(0);
+#endif
 }
 
 TEST_F(CsvGrammar, ReleaseThenReload) {
@@ -230,7 +241,7 @@ TEST_F(CsvGrammar, ProblemsAreReportedWithTheOffset) {
         }
     }
     headless::reset();
-    ASSERT_EQ(mkdir("folder.csv", 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("folder.csv"));
     CsvTable table;
     table.load("folder.csv");
     table.release();

@@ -66,7 +66,13 @@ TEST_F(UnitTable, SheetLookupByExactName) {
         EXPECT_STREQ(sheets[i].fileName, names[i]);
     }
     EXPECT_GE(sheets[0].image, 0);
-    EXPECT_EQ(sheets[1].image, -1);  // file names are case-sensitive here
+    // Names are compared byte for byte; whether Sheet.png opens sheet.png is
+    // the file system's affair: not on Linux, yes on Windows.
+#ifdef _WIN32
+    EXPECT_GE(sheets[1].image, 0);
+#else
+    EXPECT_EQ(sheets[1].image, -1);
+#endif
     EXPECT_GE(sheets[2].image, 0);
     EXPECT_NE(sheets[2].image, sheets[0].image);
     EXPECT_EQ(sheets[3].image, -1);

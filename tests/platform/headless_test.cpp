@@ -1,5 +1,6 @@
 // The headless backend: the frame limit and script, start failure, the
 // scripted mouse, focus and random numbers, saving the framebuffer.
+#include <filesystem>
 #include <set>
 
 #include "tests/platform/platform_test.h"
@@ -270,11 +271,10 @@ class Problems : public Platform {};
 
 TEST_F(Problems, AreKeptAndEchoedAsOneUtf8Line) {
     qmtest::TempDir dir;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(dir.file("").c_str()), 0);
-    char folder[4096];
-    ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file(""));
+    // As the system names it: UTF-8 on Windows, the name's bytes on Linux.
+    const std::string folder = std::filesystem::current_path().u8string();
 
     const char* message = "\x83\x58\x83\x79\x83\x8B.csv: bad\nline";  // スペル.csv
     ReportProblem(message);
@@ -292,7 +292,7 @@ TEST_F(Problems, AreKeptAndEchoedAsOneUtf8Line) {
     EXPECT_EQ(headless::problems().size(), 3u);
     headless::reset();
     EXPECT_TRUE(headless::problems().empty());
-    ASSERT_EQ(chdir(here), 0);
+    std::filesystem::current_path(here);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // PNG and JPEG decoding, failed loads, the transparent colour, and drawing
 // images and parts of them.
-#include <sys/resource.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -211,13 +212,10 @@ TEST_F(Images, BadFilesGiveMinusOne) {
     EXPECT_EQ(LoadImageFile(dir.file("").c_str(), 0), -1);   // a folder
     EXPECT_EQ(LoadImageFile(nullptr, 0), -1);
 
-    struct rusage before {};
-    getrusage(RUSAGE_SELF, &before);
+    const long before = qmtest::peakMemoryKb();
     for (const char* name : {"huge_side.png", "huge_area.png", "huge.jpg"})
         EXPECT_EQ(LoadImageFile(fixture(name).c_str(), 0), -1) << name;
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes of peak memory";
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 64 * 1024) << "kilobytes of peak memory";
 
     EXPECT_EQ(countNonZero(), 0);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), first + 1);
@@ -266,22 +264,25 @@ TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
 // and /dev/zero never ends (it would be read up to the size limit).
 TEST_F(Images, OnlyRegularFilesAreRead) {
     qmtest::TempDir dir;
+#ifdef _WIN32
+    // Windows' devices, in every folder, and a folder.
+    const std::vector<std::string> names = {"NUL", "CON", dir.file("nul.png"), dir.file("")};
+#else
     std::string fifo = dir.file("fifo.png");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string link = dir.file("link.png");
     ASSERT_EQ(symlink(fixture("rgb8.png").c_str(), link.c_str()), 0);
-    struct rusage before {};
-    getrusage(RUSAGE_SELF, &before);
     alarm(20);
-    for (const std::string& name : {fifo, std::string("/dev/zero"), std::string("/dev/tty"),
-                                    std::string("/dev/null"), dir.file("")})
-        EXPECT_EQ(LoadImageFile(name.c_str(), 0), -1) << name;
+    const std::vector<std::string> names = {fifo, "/dev/zero", "/dev/tty", "/dev/null", dir.file("")};
+#endif
+    const long before = qmtest::peakMemoryKb();
+    for (const std::string& name : names) EXPECT_EQ(LoadImageFile(name.c_str(), 0), -1) << name;
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 16 * 1024) << "kilobytes of peak memory";
+#ifndef _WIN32
     alarm(0);
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes of peak memory";
     // A link to a regular file is that file.
     EXPECT_NE(LoadImageFile(link.c_str(), 0), -1);
+#endif
 }
 
 // Files kept from fuzzing and written after them (regress folder): chunks
@@ -293,12 +294,9 @@ TEST_F(Images, KeptBadFilesAreRefused) {
         files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
-    struct rusage before {};
-    getrusage(RUSAGE_SELF, &before);
+    const long before = qmtest::peakMemoryKb();
     for (const std::string& file : files) EXPECT_EQ(LoadImageFile(file.c_str(), 0), -1) << file;
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes of peak memory";
+    EXPECT_LT(qmtest::peakMemoryKb() - before, 64 * 1024) << "kilobytes of peak memory";
 }
 
 TEST_F(Images, TransparentColourAppliesToLaterLoads) {

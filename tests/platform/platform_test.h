@@ -3,11 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+// windows.h defines these as nothing.
+#undef near
+#undef far
+#else
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core.h"
@@ -66,8 +77,59 @@ inline void writeBytes(const std::string& path, const std::vector<unsigned char>
     std::fclose(f);
 }
 
-// A fresh folder under /tmp, removed with the object.
+// A fresh folder in the temporary folder, removed with the object.
 using TempDir = ScratchFolder;
+
+// The process's peak memory so far, in kilobytes.
+inline long peakMemoryKb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#endif
+}
+
+// A page of memory followed by one that cannot be read: end() is the first
+// byte past the readable page.
+class GuardedPage {
+public:
+    GuardedPage() {
+#ifdef _WIN32
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        size_ = info.dwPageSize;
+        base_ = static_cast<char*>(VirtualAlloc(nullptr, size_ * 2, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old = 0;
+        if (base_ && !VirtualProtect(base_ + size_, size_, PAGE_NOACCESS, &old)) base_ = nullptr;
+#else
+        size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* map = mmap(nullptr, size_ * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = map == MAP_FAILED ? nullptr : static_cast<char*>(map);
+        if (base_ && mprotect(base_ + size_, size_, PROT_NONE) != 0) base_ = nullptr;
+#endif
+    }
+    ~GuardedPage() {
+        if (!base_) return;
+#ifdef _WIN32
+        VirtualFree(base_, 0, MEM_RELEASE);
+#else
+        munmap(base_, size_ * 2);
+#endif
+    }
+    GuardedPage(const GuardedPage&) = delete;
+    GuardedPage& operator=(const GuardedPage&) = delete;
+    bool ready() const { return base_ != nullptr; }
+    char* end() const { return base_ + size_; }
+
+private:
+    char* base_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 inline int red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
 inline int green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }

@@ -1,7 +1,5 @@
 // Shift-JIS text: the compiler's literals, widths, glyphs on screen,
 // formatting and its cut, cut characters, blank characters, conversion.
-#include <sys/mman.h>
-
 #include <cstring>
 #include <string>
 
@@ -76,13 +74,9 @@ TEST(TextWidth, HalfWidthFiveFullWidthTen) {
 // A text that ends on the last byte of readable memory, cut inside a
 // double-byte character, is measured and drawn without reading past it.
 TEST_F(Text, CutCharacterAtTheEndOfMemoryIsNotOverread) {
-    long page = sysconf(_SC_PAGESIZE);
-    void* map = mmap(nullptr, static_cast<std::size_t>(page) * 2, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(map, MAP_FAILED);
-    char* base = static_cast<char*>(map);
-    ASSERT_EQ(mprotect(base + page, static_cast<std::size_t>(page), PROT_NONE), 0);
-    char* end = base + page;
+    qmtest::GuardedPage page;
+    ASSERT_TRUE(page.ready());
+    char* end = page.end();
     std::memcpy(end - 3, "ab\x82", 3);         // the lead byte is the last readable byte
     EXPECT_EQ(MeasureTextWidth(end - 3, 3, 0), 15);
     std::memcpy(end - 4, "\x82\xa0\x82", 3);   // あ, then a lead byte, then the terminator
@@ -93,7 +87,6 @@ TEST_F(Text, CutCharacterAtTheEndOfMemoryIsNotOverread) {
     Box b = litBox();
     EXPECT_GT(b.lit, 0);
     EXPECT_LE(b.right, 10);          // only the first character has pixels
-    munmap(map, static_cast<std::size_t>(page) * 2);
 }
 
 // Glyphs are drawn from the font, in the colour, inside their cells below

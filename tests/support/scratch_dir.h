@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "data/records.h"
@@ -39,13 +38,13 @@ protected:
     void SetUp() override {
         dir_ = folder_.path();
         ASSERT_FALSE(dir_.empty());
-        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
         clearState();
     }
     void TearDown() override {
         clearState();
-        ASSERT_EQ(chdir(oldDir_), 0);
+        std::filesystem::current_path(oldDir_);
     }
     // What every test starts and ends with; fixtures that run more of the
     // game empty more.
@@ -53,5 +52,5 @@ protected:
     static void clearTables() { ::clearTables(); }
     ScratchFolder folder_;   // removed when the test object goes
     std::string dir_;
-    char oldDir_[4096] = {};
+    std::filesystem::path oldDir_;
 };

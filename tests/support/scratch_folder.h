@@ -1,19 +1,26 @@
-// A fresh folder under /tmp for one test, removed with everything in it
-// when the object goes.
+// A fresh folder in the system's temporary folder (on Linux and Windows
+// alike) for one test, removed with everything in it when the object goes.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 class ScratchFolder {
 public:
     ScratchFolder() {
-        char pattern[] = "/tmp/quillmere-test-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            path_ = pattern;
+        std::random_device entropy;
+        std::mt19937_64 pick(entropy());
+        std::error_code error;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+        for (int attempt = 0; attempt < 100 && path_.empty() && !error; ++attempt) {
+            const std::filesystem::path path = temp / ("quillmere-test-" + std::to_string(pick() % 1000000000));
+            if (std::filesystem::create_directory(path, error))
+                path_ = path.string();
+        }
         EXPECT_FALSE(path_.empty()) << "no scratch folder";
     }
     ~ScratchFolder() {

@@ -2,9 +2,8 @@
 // the practice labels.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,14 +40,14 @@ protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
         ASSERT_FALSE(folder_.path().empty());
-        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
-        ASSERT_EQ(chdir(folder_.path().c_str()), 0);
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
         writePicture("on.png", MakeColour(255, 0, 0));
         writePicture("off.png", MakeColour(0, 0, 255));
         headless::clearTrace();
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(oldDir_), 0);
+        std::filesystem::current_path(oldDir_);
         uitest::UiTest::TearDown();
     }
     static void writePicture(const char* name, Colour colour) {
@@ -69,7 +68,7 @@ protected:
     }
     static std::vector<DrawCall> texts() { return callsOf(DrawCall::Text); }
     ScratchFolder folder_;
-    char oldDir_[4096];
+    std::filesystem::path oldDir_;
 };
 
 TEST_F(Buttons, LoadsBothTogglesAndTheStatusBar) {

@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "sim/attempt.h"
 #include "sim/run_state.h"
+#include "ui/layout.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"
 
@@ -31,9 +32,10 @@ void steer(const Player& player) {
         clickLabel(label);
 }
 
+// A label whose row reaches the status panel's top or below is drawn over it.
 bool menuRunsOverPanel() {
     for (const MenuButton& label : practiceMenu)
-        if (label.visible && label.y + labelHeight > statusPanelTop) return true;
+        if (label.visible && label.y + kLabelHeight > kStatusBarY) return true;
     return false;
 }
 

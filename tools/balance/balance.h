@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "tools/balance/strategies.h"
-#include "ui/layout.h"
 
 namespace balance {
 
@@ -21,11 +20,6 @@ struct RunResult {
     // any more (it could no longer be failed); 0 when none did.
     std::int32_t firstSafeAttempt = 0;
 };
-
-// The top row of the status panel: labels whose 10 pixel rows reach it or
-// below are drawn over the panel.
-constexpr int statusPanelTop = kStatusBarY;
-constexpr int labelHeight = kLabelHeight;
 
 // The seed of run `index` under the base seed: the same for every strategy,
 // so strategies are compared on the same random numbers.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace sdl {
+namespace pacing {
 
 // Deadlines of a steady frame rate, counted from a base time so that the
 // rounding of one period never accumulates. Times are nanoseconds of a
@@ -51,4 +51,4 @@ Placement placeDrawingArea(int areaWidth, int areaHeight, int windowWidth, int w
 // border left of the picture maps to negative columns).
 void windowToArea(const Placement& placement, int windowX, int windowY, int* x, int* y);
 
-} // namespace sdl
+} // namespace pacing

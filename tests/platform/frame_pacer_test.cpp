@@ -1,14 +1,14 @@
 // Frame deadlines and the placement of the drawing area in the window.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/frame_pacer.h"
+#include "platform/frame_pacer.h"
 
 namespace {
 
 constexpr std::int64_t second = 1000000000LL;
 
 TEST(FramePacer, DeadlinesFollowTheFirstFrameExactly) {
-    sdl::FramePacer pacer(60);
+    pacing::FramePacer pacer(60);
     const std::int64_t start = 5 * second;
     // Even the first frame waits a full period before the next one.
     EXPECT_EQ(pacer.deadlineAfter(start), start + 16666666);
@@ -21,7 +21,7 @@ TEST(FramePacer, DeadlinesFollowTheFirstFrameExactly) {
 }
 
 TEST(FramePacer, ALateFrameKeepsTheGrid) {
-    sdl::FramePacer pacer(60);
+    pacing::FramePacer pacer(60);
     pacer.deadlineAfter(0);
     // Frame 1, due at 16.7 ms, is shown at 30 ms: frame 2 is still due at
     // 33.3 ms, so the rate over a second stays 60.
@@ -32,7 +32,7 @@ TEST(FramePacer, ALateFrameKeepsTheGrid) {
 }
 
 TEST(FramePacer, AStallStartsANewScheduleInsteadOfRacing) {
-    sdl::FramePacer pacer(60);
+    pacing::FramePacer pacer(60);
     pacer.deadlineAfter(0);
     pacer.deadlineAfter(16666666);
     // Two seconds without a frame: the next frame waits a full period, and
@@ -43,7 +43,7 @@ TEST(FramePacer, AStallStartsANewScheduleInsteadOfRacing) {
 }
 
 TEST(FramePacer, RestartAfterAHold) {
-    sdl::FramePacer pacer(60);
+    pacing::FramePacer pacer(60);
     pacer.deadlineAfter(0);
     pacer.deadlineAfter(16666666);
     pacer.restart();
@@ -52,7 +52,7 @@ TEST(FramePacer, RestartAfterAHold) {
 }
 
 TEST(FramePacer, NoRateMeansSixty) {
-    sdl::FramePacer pacer(0);
+    pacing::FramePacer pacer(0);
     EXPECT_EQ(pacer.period(), 16666666);
     EXPECT_EQ(pacer.deadlineAfter(0), 16666666);
 }
@@ -69,7 +69,7 @@ TEST(Placement, WholeFactorsCentred) {
         {300, 200, 1, 0, 0},       // smaller than the area: its top-left part
     };
     for (const Case& c : cases) {
-        const sdl::Placement placement = sdl::placeDrawingArea(400, 300, c.windowWidth, c.windowHeight);
+        const pacing::Placement placement = pacing::placeDrawingArea(400, 300, c.windowWidth, c.windowHeight);
         EXPECT_EQ(placement.scale, c.scale) << c.windowWidth << "x" << c.windowHeight;
         EXPECT_EQ(placement.left, c.left) << c.windowWidth << "x" << c.windowHeight;
         EXPECT_EQ(placement.top, c.top) << c.windowWidth << "x" << c.windowHeight;
@@ -77,22 +77,22 @@ TEST(Placement, WholeFactorsCentred) {
 }
 
 TEST(Placement, WindowPixelsMapBackToTheArea) {
-    const sdl::Placement placement = sdl::placeDrawingArea(400, 300, 1000, 600);   // scale 2, left 100
+    const pacing::Placement placement = pacing::placeDrawingArea(400, 300, 1000, 600);   // scale 2, left 100
     int x = 0;
     int y = 0;
-    sdl::windowToArea(placement, 100, 0, &x, &y);
+    pacing::windowToArea(placement, 100, 0, &x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    sdl::windowToArea(placement, 837, 517, &x, &y);
+    pacing::windowToArea(placement, 837, 517, &x, &y);
     EXPECT_EQ(x, 368);
     EXPECT_EQ(y, 258);
-    sdl::windowToArea(placement, 899, 599, &x, &y);
+    pacing::windowToArea(placement, 899, 599, &x, &y);
     EXPECT_EQ(x, 399);
     EXPECT_EQ(y, 299);
     // The bar left of the picture is left of column 0, never column 0 itself.
-    sdl::windowToArea(placement, 99, 10, &x, &y);
+    pacing::windowToArea(placement, 99, 10, &x, &y);
     EXPECT_EQ(x, -1);
-    sdl::windowToArea(placement, 900, 10, &x, &y);
+    pacing::windowToArea(placement, 900, 10, &x, &y);
     EXPECT_EQ(x, 400);
 }
 

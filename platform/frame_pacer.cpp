@@ -1,9 +1,9 @@
 // Frame pacing to absolute deadlines and whole-factor placement.
-#include "platform/sdl/frame_pacer.h"
+#include "platform/frame_pacer.h"
 
 #include <algorithm>
 
-namespace sdl {
+namespace pacing {
 
 FramePacer::FramePacer(int rate) : rate_(rate > 0 ? rate : 60) {}
 
@@ -52,4 +52,4 @@ void windowToArea(const Placement& placement, int windowX, int windowY, int* x, 
     *y = floorDiv(windowY - placement.top, scale);
 }
 
-} // namespace sdl
+} // namespace pacing

@@ -1,0 +1,44 @@
+// The one step of image loading that differs between systems: turning the
+// bytes of a PNG or JPEG file into pixels. Linux decodes with libpng and
+// libjpeg (image_png_jpeg.cpp), Windows with the Windows Imaging Component
+// (win32/image_wic.cpp). Reading the file, the size limits, handles, the
+// transparent colour, the reports and drawing are shared (image.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace core::detail {
+
+// Decoded pixels, 0xAARRGGBB row by row; alpha 0 is transparent.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// No side of an image may be longer.
+constexpr std::uint32_t kMaxImageSide = 16384;
+// Each scan of a progressive JPEG is a pass over the whole image: at the
+// largest size, every 30 kB of scans would keep the decoder busy for about
+// two seconds more. Encoders write about ten; one per coefficient is 64.
+constexpr int kMaxJpegScans = 100;
+
+// Whether an image of the size its file declares may be loaded now: its own
+// limits, and what the images loaded before leave of the total. Checked
+// before any pixel memory is taken; when not, the reason is kept for the
+// report.
+bool imageSizeAllowed(std::uint64_t width, std::uint64_t height);
+// Keeps the reason why the load in progress fails (the first one given),
+// for the report; returns false.
+bool imageFailure(std::string reason);
+
+enum class ImageKind { Png, Jpeg };
+
+// Decodes a whole PNG or JPEG file (told apart by its first bytes). false,
+// with the reason kept, when it is truncated, corrupt or of a size refused;
+// out is then to be discarded.
+bool decodeImage(const std::vector<unsigned char>& bytes, ImageKind kind, DecodedImage& out);
+
+} // namespace core::detail

@@ -1,0 +1,97 @@
+// The system services of the shared platform code on Windows: files opened
+// by their Shift-JIS names through the wide functions (code page 932
+// converted with MultiByteToWideChar, never through the ANSI code page),
+// regular files only, the memory the process may use, and the working
+// directory's name.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/system.h"
+#include "platform/win32/wide_text.h"
+
+namespace win32 {
+
+std::wstring wideFromShiftJis(const char* text) {
+    if (!text || !*text) return std::wstring();
+    const int length = MultiByteToWideChar(932, 0, text, -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(932, 0, text, -1, &wide[0], length);
+    wide.resize(static_cast<std::size_t>(length) - 1);   // without the terminator
+    return wide;
+}
+
+} // namespace win32
+
+std::FILE* OpenRegularFile(const char* fileName) {
+    if (fileName == nullptr) return nullptr;
+    const std::wstring wide = win32::wideFromShiftJis(fileName);
+    if (wide.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // A folder or a device (CON, NUL, COM1, a pipe) is no table or picture.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+                : error == ERROR_ACCESS_DENIED                                  ? EACCES
+                                                                                : EINVAL;
+        return nullptr;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd == -1) {
+        CloseHandle(handle);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (file == nullptr) _close(fd);
+    return file;
+}
+
+std::uint64_t UsableMemoryBytes() {
+    // The machine's physical memory, or the process's address space where
+    // that is smaller.
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return UINT64_MAX;
+    return status.ullTotalVirtual < status.ullTotalPhys ? status.ullTotalVirtual : status.ullTotalPhys;
+}
+
+namespace core::detail {
+
+std::string workingFolder() {
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    if (length == 0) return std::string();
+    std::wstring here(length, L'\0');
+    const DWORD got = GetCurrentDirectoryW(length, &here[0]);
+    if (got == 0 || got >= length) return std::string();
+    here.resize(got);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, here.c_str(), static_cast<int>(here.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    if (bytes <= 0) return std::string();
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, here.c_str(), static_cast<int>(here.size()), &utf8[0], bytes, nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace core::detail

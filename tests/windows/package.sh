@@ -1,0 +1,37 @@
+#!/bin/bash
+# What a player downloads: the zip holds exactly the unpacked tree under one
+# top folder quillmere/ (the exe, the course beside it, the read-me and the
+# licence texts), and the exe imports only DLLs that every Windows has.
+#   $1 = the unpacked tree, $2 = the zip, $3 = objdump for the exe
+set -u
+TREE=$1
+ZIP=$2
+OBJDUMP=$3
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for file in quillmere.exe spell.csv unit.csv on.png off.png statusbar.PNG README.txt; do
+    [ -f "$TREE/$file" ] || fail "the tree has no $file"
+done
+[ -n "$(ls "$TREE/licences" 2>/dev/null)" ] || fail "the tree has no licence texts in licences/"
+
+listed=$(cmake -E tar tf "$ZIP" | sort) && [ -n "$listed" ] || fail "$ZIP is not a zip"
+expected=$(cd "$(dirname "$TREE")" && find quillmere \( -type d -printf '%p/\n' \) -o -printf '%p\n' | sort)
+[ "$listed" = "$expected" ] || fail "the zip holds: $listed; the tree: $expected"
+
+# The system's own DLLs, present on every Windows since Vista.
+allowed="gdi32.dll kernel32.dll msvcrt.dll ole32.dll user32.dll winmm.dll"
+imports=$("$OBJDUMP" -p "$TREE/quillmere.exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u)
+[ -n "$imports" ] || fail "objdump shows no imports at all"
+for dll in $imports; do
+    case " $allowed " in
+        *" $dll "*) ;;
+        *) fail "quillmere.exe imports $dll (imports: $(echo $imports))" ;;
+    esac
+done
+"$OBJDUMP" -f "$TREE/quillmere.exe" | grep -q 'pei-x86-64' || fail "not a 64-bit Windows program"
+# A GUI program (subsystem 2): no console window opens beside it.
+"$OBJDUMP" -p "$TREE/quillmere.exe" | grep -Eq '^Subsystem\s+0+2\b' || fail "not a GUI program"
+echo "PASS"
