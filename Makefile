@@ -133,13 +133,18 @@ install: configure
 	@$(BUILD_TARGET) --target quillmere quillmere-icons >&2
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Desktop benchmark: CPU per second of the game's window beside a minimal
-# SDL2 program, focused and unfocused, the frame rate and the start-up time.
+# Desktop benchmark: CPU per second of the game's window (its own and the X
+# server's) at both paces beside the bare SDL2 loop presenting all, one band
+# or nothing, in interleaved windows; unfocused; the frame rate; start-up.
+# make bench-desktop [DESKTOP_SECONDS=8 DESKTOP_ROUNDS=5]
+DESKTOP_SECONDS ?= 8
+DESKTOP_ROUNDS  ?= 5
 .PHONY: bench-desktop
 bench-desktop: test-deps
 	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
 	@$(BUILD_TARGET) --target quillmere quillmere_frame_report minimal_sdl >&2
-	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata
+	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata \
+	    $(DESKTOP_SECONDS) $(DESKTOP_ROUNDS)
 
 # Windows benchmark: CPU per second and frame times of the exe under wine
 # at 60 Hz beside the Linux build on the same X server and beside a minimal

@@ -16,7 +16,21 @@ void fillSpan(core::Framebuffer& fb, int y, int x0, int x1, Colour colour, int a
     if (alpha >= 255) {
         std::fill(row + x0, row + x1, colour);
     } else if (alpha > 0) {
-        for (int x = x0; x < x1; ++x) row[x] = core::detail::mix(row[x], colour, alpha);
+        // core::detail::mix of every pixel with one colour and opacity: the
+        // colour's share is worked out once, and the loop has no branch, so
+        // the compiler can do several pixels at a time.
+        const std::uint32_t a = static_cast<std::uint32_t>(alpha);
+        const std::uint32_t b = 255 - a;
+        const std::uint32_t redBlue = (colour & 0xFF00FF) * a + 0x800080;
+        const std::uint32_t green = ((colour >> 8) & 0xFF) * a + 128;
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t d = row[x];
+            std::uint32_t rb = redBlue + (d & 0xFF00FF) * b;
+            rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+            std::uint32_t g = green + ((d >> 8) & 0xFF) * b;
+            g = (g + (g >> 8)) >> 8;
+            row[x] = rb | (g << 8);
+        }
     }
 }
 
@@ -68,7 +82,7 @@ void touch(long long x0, long long y0, long long x1, long long y1, std::uint64_t
         RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
         row.left = std::min(row.left, left);
         row.right = std::max(row.right, right);
-        row.signature = hashMix(row.signature, call);
+        row.signature = foldCall(row.signature, call);
     }
 }
 

@@ -15,12 +15,19 @@ int blendAlpha();
 bool tracing();
 void record(const DrawCall& call);
 
-// Folds value into a running hash; the order of the values counts.
+// Folds value into a running hash; the order of the values counts. Used
+// to make the hash of one drawing call.
 inline std::uint64_t hashMix(std::uint64_t hash, std::uint64_t value) {
     std::uint64_t z = hash ^ (value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2));
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
+}
+
+// Folds the hash of a call into a row's signature: cheaper than hashMix, as
+// the call's hash is well mixed already; the order of the calls counts.
+inline std::uint64_t foldCall(std::uint64_t signature, std::uint64_t call) {
+    return (signature ^ call) * 0x9E3779B97F4A7C15ULL;
 }
 
 // Drawing is about to write pixels of [x0, x1) x [y0, y1) (clipped to the

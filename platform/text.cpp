@@ -132,7 +132,13 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
         using core::detail::hashMix;
         std::uint64_t call = hashMix(hashMix(hashMix(4, static_cast<std::uint64_t>(x)), static_cast<std::uint64_t>(y)),
                                      colour | static_cast<std::uint64_t>(opacity) << 32);
-        for (std::size_t i = 0; i < len; ++i) call = hashMix(call, static_cast<unsigned char>(text[i]));
+        // The text eight bytes at a time, its length last.
+        for (std::size_t i = 0; i < len; i += 8) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, text + i, std::min<std::size_t>(8, len - i));
+            call = hashMix(call, chunk);
+        }
+        call = hashMix(call, len);
         core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight, call);
     }
 }

@@ -95,6 +95,35 @@ TEST_F(Drawing, AlphaBlendingMixesByOpacityAndModeZeroRestores) {
     EXPECT_EQ(headless::pixel(5, 0), white);
 }
 
+// Every opacity over a row of different pixels: each channel is
+// s * a + d * (255 - a) over 255, rounded half up.
+TEST(DrawingBlend, EveryOpacityMixesEachChannelRounded) {
+    headless::reset();
+    SetScreenMode(256, 1, 32, 60);
+    ASSERT_EQ(InitPlatform(), 0);
+    auto under = [](int x) { return MakeColour(x, 255 - x, (x * 7) & 255); };
+    auto channel = [](Colour c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    for (Colour colour : {MakeColour(0, 0, 0), MakeColour(255, 255, 255), MakeColour(200, 13, 128)}) {
+        for (int alpha = 1; alpha < 255; ++alpha) {
+            SetBlendMode(0, 0);
+            for (int x = 0; x < 256; ++x) DrawRectangle(x, 0, x + 1, 1, under(x), 1);
+            SetBlendMode(1, alpha);
+            DrawRectangle(0, 0, 256, 1, colour, 1);
+            for (int x = 0; x < 256; ++x) {
+                Colour expected = 0;
+                for (int shift : {16, 8, 0}) {
+                    const int mixed = channel(colour, shift) * alpha + channel(under(x), shift) * (255 - alpha);
+                    expected |= static_cast<Colour>((2 * mixed + 255) / 510) << shift;
+                }
+                ASSERT_EQ(headless::pixel(x, 0), expected) << "opacity " << alpha << ", pixel " << x;
+            }
+        }
+    }
+    SetBlendMode(0, 0);
+    EndPlatform();
+    headless::reset();
+}
+
 // Each outline pixel is blended once, corners included.
 TEST_F(Drawing, BlendedOutlineIsEven) {
     SetBlendMode(1, 128);
