@@ -60,15 +60,17 @@ ifneq ($(WINDOWS),0)
 endif
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) dist
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(SANITIZE_BUILD) dist
 
 # The Windows build: cross-compiled with mingw-w64 in its own folder, with
-# the glyph table made by the Linux build folder (configured already); its
+# the glyph table and the icon's pictures made by the Linux build folder
+# (configured already); its
 # tests run under wine, the pixel comparison beside the Linux build's game.
 windows-build:
-	@$(BUILD_TARGET) --target glyph-table >&2
+	@$(BUILD_TARGET) --target glyph-table quillmere-icons >&2
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
+	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons \
 	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) >&2
 
@@ -99,6 +101,22 @@ fuzz:
 	@CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_tables fuzz_game fuzz_image >&2
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# make test-sanitize: the Linux tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails the test) in their own folder.
+# Left out: the no-display test, which runs the game under strace, where
+# LeakSanitizer cannot work. A few minutes; not part of make test.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS  = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+.PHONY: test-sanitize
+test-sanitize:
+	@tools/install-deps.sh run test
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_TESTS=ON -DQUILLMERE_BENCHMARKS=OFF \
+	    "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) >&2
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
+	    ctest --output-on-failure -j $(JOBS) -E '^desktop_no_display$$'
 
 # The text's glyph table source alone, for a build that cannot make it (such
 # as a cross build: cmake ... -DQUILLMERE_GLYPH_TABLE=<the path printed>).

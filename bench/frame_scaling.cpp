@@ -30,7 +30,9 @@ double threadMilliseconds() {
 }
 
 // n spells in 40 stages of equal length, in order; hit rates near 100 %.
-void makeCourse(int n) {
+// With sparse, all but the last 100 can no longer be failed, so they have
+// no label and every rebuild passes over them to find the labels that fit.
+void makeCourse(int n, bool sparse = false) {
     resetGameObjects();
     spells.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -43,7 +45,7 @@ void makeCourse(int n) {
         spell.highlighted = i % 6 == 5;
         spell.dodgeCoef = 0.5;
         spell.patternCoef = 0.2;
-        spell.difficulty = 60.0 + i % 50;
+        spell.difficulty = sparse && i < n - 100 ? -100.0 : 60.0 + i % 50;
         spell.attemptsNeeded = 3;
         spells.push_back(spell);
     }
@@ -57,9 +59,9 @@ void makeCourse(int n) {
     spawnWalker();
 }
 
-void frames(benchmark::State& state, std::int32_t pace) {
+void frames(benchmark::State& state, std::int32_t pace, bool sparse = false) {
     const int n = static_cast<int>(state.range(0));
-    makeCourse(n);
+    makeCourse(n, sparse);
     stepInterval = pace;
     speedToggles[0].active = pace == kFastPace;
     speedToggles[1].active = pace != kFastPace;
@@ -80,10 +82,14 @@ void frames(benchmark::State& state, std::int32_t pace) {
 
 void BM_FrameNormalPace(benchmark::State& state) { frames(state, kNormalPace); }
 void BM_FrameFastPace(benchmark::State& state) { frames(state, kFastPace); }
+// The worst case of the menu: its labels lie at the end of the table.
+void BM_FrameFastPaceLabelsAtTheEnd(benchmark::State& state) { frames(state, kFastPace, true); }
 
 BENCHMARK(BM_FrameNormalPace)->Arg(100)->Arg(10000)->Arg(100000)->Arg(1000000)
     ->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_FrameFastPace)->Arg(100)->Arg(10000)->Arg(100000)->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FrameFastPaceLabelsAtTheEnd)->Arg(10000)->Arg(100000)->Arg(1000000)
     ->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace

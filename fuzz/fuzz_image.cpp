@@ -18,6 +18,7 @@
 
 #include "fuzz/table_checks.h"
 #include "fuzz/work_dir.h"
+#include "platform/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -51,6 +52,12 @@ void checkColourBits() {
 void drawnSize(ImageHandle image, int& w, int& h) {
     std::uint32_t* p = const_cast<std::uint32_t*>(headless::pixels());
     for (int i = 0; i < kWidth * kHeight; ++i) p[i] = 0xFF000000u;
+    // Written behind the platform's back: every row is now unknown, so that
+    // the next clear rewrites it whole.
+    for (core::RowSpan& row : core::framebuffer().rows) {
+        row.left = 0;
+        row.right = kWidth;
+    }
     DrawImage(0, 0, image, 0);
     w = 0;
     h = 0;

@@ -47,6 +47,9 @@ void indexSpellTable() {
     for (const SpellRecord& spell : spells) withAttempts += spell.attemptsNeeded > 0;
     std::vector<std::int32_t>().swap(runState.spellsWithAttempts);
     runState.spellsWithAttempts.reserve(withAttempts);
+    std::vector<std::int32_t>().swap(runState.retiredSkip);
+    runState.retiredAtDodge = 0.0;
+    runState.retiredSpells = 0;
     std::int32_t previousStage = 0;
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const SpellRecord& spell = spells[i];
@@ -72,6 +75,10 @@ double patternKnowledge(const SpellRecord& spell) {
 bool stageFlag(std::int32_t stage) {
     if (stage < 0 || static_cast<std::size_t>(stage) >= runState.stageReached.size()) return false;
     return runState.stageReached[static_cast<std::size_t>(stage)];
+}
+
+bool spellRetired(const SpellRecord& spell) {
+    return spell.dodgeCoef >= 0.0 && spell.patternCoef >= 0.0 && successRate(spell) == 100.0;
 }
 
 double successRate(const SpellRecord& spell) {

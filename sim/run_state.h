@@ -32,6 +32,15 @@ struct RunState {
     // The number of spells indexed; the index serves while it equals
     // spells.size().
     std::size_t indexedSpells = 0;
+    // The spells that can no longer be failed in this run (spellRetired),
+    // which the practice menu's rebuild steps over: retiredSkip[i] is i for
+    // a spell not known to be retired, and for a retired one a later spell
+    // from which to go on looking (path-compressed). Made by the rebuild
+    // when it first meets a retired spell (empty until then); emptied with
+    // the index, and whenever dodgeSkill is found below retiredAtDodge.
+    std::vector<std::int32_t> retiredSkip;
+    double retiredAtDodge = 0.0;
+    std::size_t retiredSpells = 0;       // how many are linked over
 };
 
 extern RunState runState;
@@ -55,3 +64,7 @@ double patternKnowledge(const SpellRecord& spell);
 double* patternSkillAt(std::int32_t slot);
 // Whether the flag of a stage is set; false for a stage outside stageReached.
 bool stageFlag(std::int32_t stage);
+// Whether a spell can no longer be failed for the rest of the run: its
+// success is 100 and neither coefficient is negative, so growing skills
+// keep it there.
+bool spellRetired(const SpellRecord& spell);

@@ -76,17 +76,75 @@ bool hasSpellLabel(const SpellRecord& spell) {
     return stageFlag(spell.stage) && 100.0 - successRate(spell) != 0.0;
 }
 
+// Stepping over the spells that can no longer be failed (they have no label
+// whatever the stage flags say), so that a rebuild costs the labels it
+// makes, not the length of the table. The skips are forgotten when the
+// table's index is made again or the skills have been set back by hand.
+class RetiredSpells {
+public:
+    RetiredSpells() {
+        if (runState.retiredSkip.size() != spells.size() + 1 ||
+            runState.dodgeSkill < runState.retiredAtDodge) {
+            std::vector<std::int32_t>().swap(runState.retiredSkip);
+            runState.retiredSpells = 0;
+        }
+        runState.retiredAtDodge = runState.dodgeSkill;
+    }
+    // The first spell at or after i not known to be retired.
+    std::size_t next(std::size_t i) {
+        std::vector<std::int32_t>& skip = runState.retiredSkip;
+        if (skip.empty()) return i;
+        std::size_t end = i;
+        while (static_cast<std::size_t>(skip[end]) != end) end = static_cast<std::size_t>(skip[end]);
+        while (i != end) {
+            const std::size_t after = static_cast<std::size_t>(skip[i]);
+            skip[i] = static_cast<std::int32_t>(end);
+            i = after;
+        }
+        return end;
+    }
+    // Spells [from, to) all retired: one step over them.
+    void stepOver(std::size_t from, std::size_t to) {
+        if (!runState.retiredSkip.empty() && to > from + 1)
+            runState.retiredSkip[from] = static_cast<std::int32_t>(to);
+    }
+    // Spell i, found retired: stepped over from now on.
+    void retire(std::size_t i) {
+        std::vector<std::int32_t>& skip = runState.retiredSkip;
+        if (skip.empty()) {
+            skip.resize(spells.size() + 1);
+            for (std::size_t k = 0; k < skip.size(); ++k) skip[k] = static_cast<std::int32_t>(k);
+        }
+        skip[i] = static_cast<std::int32_t>(i + 1);
+        ++runState.retiredSpells;
+    }
+};
+
 // The labels in list order, at most rowLimit of each column (the whole list
 // with noLimit); stageCount gets the number of stage labels, all of them.
+// skipRetired starts at the first unretired spell; the whole list is made
+// without it, looking at every spell.
 void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
-                 std::vector<MenuButton>& stagePart, std::size_t& stageCount) {
+                 std::vector<MenuButton>& stagePart, std::size_t& stageCount, bool skipRetired) {
     spellPart.clear();
     stagePart.clear();
     const std::int64_t spellCount = static_cast<std::int64_t>(spells.size());
     char text[spellTextCapacity];
 
-    for (std::size_t i = 0; i < spells.size() && spellPart.size() < rowLimit; ++i) {
+    RetiredSpells retired;
+    std::size_t retiredFrom = spells.size();   // the first of the spells just retired in a row
+    std::size_t i = skipRetired ? retired.next(0) : 0;
+    for (; i < spells.size() && spellPart.size() < rowLimit; i = skipRetired ? retired.next(i + 1) : i + 1) {
         const SpellRecord& spell = spells[i];
+        if (skipRetired && spellRetired(spell)) {
+            retired.retire(i);
+            if (retiredFrom == spells.size()) retiredFrom = i;
+            continue;
+        }
+        if (retiredFrom != spells.size()) {
+            retired.stepOver(retiredFrom, i);
+            retiredFrom = spells.size();
+        }
         if (!hasSpellLabel(spell)) continue;
         const double hitRate = 100.0 - successRate(spell);
         spellLabelText(text, spell.name, patternKnowledge(spell), hitRate);
@@ -94,6 +152,7 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
         spellPart.push_back(makeLabel(text, kSpellColumnX, kMenuFirstRowY + kMenuRowHeight * row,
                                       static_cast<std::int32_t>(i)));
     }
+    if (retiredFrom != spells.size()) retired.stepOver(retiredFrom, i);
 
     // Stages past the end of stageReached have no flag set, so the scan stops
     // there even when maxStage is larger.
@@ -123,7 +182,7 @@ void PracticeMenuList::rebuild() {
     lazy_ = true;
     std::vector<MenuButton>().swap(labels_);
     spellLabels_ = 0;
-    buildLabels(kMenuRowsOnScreen, spellHead_, stageHead_, stageLabels_);
+    buildLabels(kMenuRowsOnScreen, spellHead_, stageHead_, stageLabels_, !buildWhole_);
     offScreenPressed_ = true;
     spellLabelsCounted_ = false;
     if (buildWhole_) makeWhole();
@@ -134,7 +193,7 @@ void PracticeMenuList::makeWhole() const {
     std::vector<MenuButton> spellPart;
     std::vector<MenuButton> stagePart;
     std::size_t stageCount = 0;
-    buildLabels(noLimit, spellPart, stagePart, stageCount);
+    buildLabels(noLimit, spellPart, stagePart, stageCount, false);
     // The labels on the screen are the ones the frames have handled.
     for (MenuButton& label : spellPart) label.pressed = offScreenPressed_;
     for (MenuButton& label : stagePart) label.pressed = offScreenPressed_;

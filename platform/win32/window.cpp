@@ -3,10 +3,9 @@
 // pacing.
 //
 // The framebuffer's 0x00RRGGBB pixels are, byte for byte, a top-down 32-bit
-// DIB, so they are handed to StretchDIBits as they are: no copy, whole
-// scales, nearest neighbour; each frame only the bands of rows that changed
-// (platform/shown_frame.h), the whole window after a resize, a hold or a
-// WM_PAINT. The window's client area is the drawing area
+// DIB, so they are handed to SetDIBitsToDevice or StretchDIBits as they are:
+// no copy, whole scales, nearest neighbour, and only the rows and columns
+// that differ from the picture shown before (platform/shown_frame.h). The window's client area is the drawing area
 // times the whole-number scale nearest the monitor's (per-monitor DPI
 // aware), and can be resized as on Linux: the picture is scaled by the
 // largest whole factor that fits and centred on black. Every text handed to
@@ -20,18 +19,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/core.h"
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/shown_frame.h"
 #include "platform/win32/wide_text.h"
+#ifdef QUILLMERE_FRAME_CHECK
+#include "platform/frame_check.h"
+#endif
 
 #include <cstdio>
 
-#ifdef QUILLMERE_FRAME_CHECK
-#include "platform/frame_check.h"
+#ifdef QUILLMERE_FRAME_REPORT
+#include <vector>
 #endif
 
 namespace {
@@ -61,8 +62,10 @@ struct WindowState {
     int buttons = 0;                       // bits as GetMouseButtons gives them
     bool leftPressed = false;              // a left press arrived since the last frame
 
-    // The picture last shown, and whether the window may have lost it.
+    // What the window shows: the picture last put there, the client size it
+    // was put into, and whether the window has lost it since.
     core::ShownFrame shown;
+    RECT shownClient{};
     bool repaint = true;
 
     HANDLE timer = nullptr;                // high-resolution waitable timer, if any
@@ -144,14 +147,13 @@ void fillBlack(HDC dc, int left, int top, int right, int bottom) {
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
-// Copies the part of the framebuffer to its place in the client area,
-// scaled by the placement's whole factor. The rows of the part are handed
-// over as a DIB of their own, so no source row offset (whose origin GDI
-// counts differently for top-down DIBs) is involved.
-void showPart(HDC dc, const pacing::Placement& p, const core::Rect& part) {
+// Copies the part r of the framebuffer to its place in the window. The rows
+// of r are handed over as a DIB of their own, whole, so that no source
+// offset depends on how GDI counts the rows of a top-down DIB.
+void showPart(HDC dc, const pacing::Placement& p, const core::Rect& r) {
     const core::Framebuffer& fb = core::framebuffer();
-    const int width = part.right - part.left;
-    const int height = part.bottom - part.top;
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
     if (width <= 0 || height <= 0) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -160,57 +162,62 @@ void showPart(HDC dc, const pacing::Placement& p, const core::Rect& part) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    const std::uint32_t* rows = fb.pixels.data() + static_cast<std::size_t>(part.top) * fb.width;
-    const int left = p.left + part.left * p.scale;
-    const int top = p.top + part.top * p.scale;
+    const std::uint32_t* rows = fb.pixels.data() + static_cast<std::size_t>(r.top) * fb.width;
+    const int x = p.left + r.left * p.scale;
+    const int y = p.top + r.top * p.scale;
     if (p.scale == 1) {
-        SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(width), static_cast<DWORD>(height), part.left, 0, 0,
+        SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), r.left, 0, 0,
                           static_cast<UINT>(height), rows, &info, DIB_RGB_COLORS);
     } else {
         // COLORONCOLOR drops and repeats pixels: nearest neighbour.
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, left, top, width * p.scale, height * p.scale, part.left, 0, width, height, rows, &info,
+        StretchDIBits(dc, x, y, width * p.scale, height * p.scale, r.left, 0, width, height, rows, &info,
                       DIB_RGB_COLORS, SRCCOPY);
     }
 }
 
-// Shows the framebuffer in the client area: bars of black around the
-// picture where the window is larger than it, the picture itself scaled by
-// a whole factor.
-void showFramebuffer(HDC dc) {
+bool canShow(HDC dc) {
     const core::Framebuffer& fb = core::framebuffer();
-    if (!dc || fb.pixels.empty()) return;
+    return dc && fb.width > 0 && fb.height > 0 &&
+           fb.pixels.size() >= static_cast<std::size_t>(fb.width) * fb.height;
+}
+
+// The whole client area: bars of black around the picture where the window
+// is larger than it, the picture itself scaled by a whole factor. Taken as
+// the picture shown, so the next frame sends only what differs from it.
+void showWhole(HDC dc) {
+    if (!canShow(dc)) return;
+    const core::Framebuffer& fb = core::framebuffer();
     RECT client{};
     GetClientRect(state.window, &client);
     const pacing::Placement p = pacing::placeDrawingArea(fb.width, fb.height, client.right, client.bottom);
     const int shownWidth = fb.width * p.scale;
     const int shownHeight = fb.height * p.scale;
-
     fillBlack(dc, 0, 0, client.right, p.top);
     fillBlack(dc, 0, p.top + shownHeight, client.right, client.bottom);
     fillBlack(dc, 0, p.top, p.left, p.top + shownHeight);
     fillBlack(dc, p.left + shownWidth, p.top, client.right, p.top + shownHeight);
     showPart(dc, p, core::Rect{0, 0, fb.width, fb.height});
+    state.shown.invalidate();
+    state.shown.update(fb);
+    state.shownClient = client;
+    state.repaint = false;
 }
 
-// A frame: the whole window when it may have lost its picture (the first
-// frame, after a resize or a hold), otherwise only the parts that differ
-// from the frame shown before (platform/shown_frame.h), nothing when none
-// does. WM_PAINT puts the whole last frame back whenever Windows asks.
-void presentFramebuffer(HDC dc) {
-    const core::Framebuffer& fb = core::framebuffer();
-    if (!dc || fb.pixels.empty()) return;
-    if (state.repaint) {
-        state.shown.invalidate();
-        state.shown.update(fb);
-        showFramebuffer(dc);
-        state.repaint = false;
+// A frame: only the parts that differ from the picture last shown, or the
+// whole area when the window has lost it or changed its size.
+void showFrame(HDC dc) {
+    if (!canShow(dc)) return;
+    RECT client{};
+    GetClientRect(state.window, &client);
+    if (state.repaint || !state.shown.valid() || client.right != state.shownClient.right ||
+        client.bottom != state.shownClient.bottom) {
+        showWhole(dc);
         return;
     }
-    const std::vector<core::Rect>& changed = state.shown.update(fb);
-    if (changed.empty()) return;
-    const pacing::Placement p = currentPlacement();
-    for (const core::Rect& part : changed) showPart(dc, p, part);
+    const core::Framebuffer& fb = core::framebuffer();
+    const pacing::Placement p = pacing::placeDrawingArea(fb.width, fb.height, client.right, client.bottom);
+    for (const core::Rect& r : state.shown.update(fb)) showPart(dc, p, r);
 }
 
 // Sleeps until the deadline of the performance counter (nanoseconds).
@@ -314,7 +321,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(window, &paint);
-        showFramebuffer(state.dc);
+        showWhole(state.dc);
         EndPaint(window, &paint);
         return 0;
     }
@@ -462,10 +469,8 @@ int ProcessMessage() {
             }
             dispatch(message);
         }
-        // The time spent holding is no reason to hurry the next frames,
-        // and the next one is shown whole.
+        // The time spent holding is no reason to hurry the next frames.
         state.pacer.restart();
-        state.repaint = true;
     }
     if (state.closed) return -1;
     applyTitle();
@@ -474,7 +479,7 @@ int ProcessMessage() {
 
 int PresentFrame() {
     if (!state.window) return -1;
-    presentFramebuffer(state.dc);
+    showFrame(state.dc);
     GdiFlush();
 #ifdef QUILLMERE_FRAME_CHECK
     // Wine keeps the window's pixels on its side and sends them to the X

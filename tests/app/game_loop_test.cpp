@@ -186,7 +186,9 @@ protected:
     // A course of 3000 spells: a first row of 400 spells of stage 0 (longer
     // than the screen is wide), then runs of stages 1 to 40 of varying
     // lengths, long and short names, zero and negative attempts, and
-    // coefficients that leave most spells risky.
+    // coefficients that leave most spells risky. The first 60 can never be
+    // failed, and the next 40 only barely: a little training puts them out
+    // of the menu for good.
     static void writeCourse() {
         std::string csv = "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n";
         std::uint32_t state = 12345;
@@ -198,9 +200,12 @@ protected:
         for (int i = 0; i < 3000; ++i) {
             if (i >= 400 && next(7) == 0) stage = 1 + static_cast<int>(next(40));
             std::string name = "Spell" + std::to_string(i) + std::string(next(4) == 0 ? 70 : next(8), 'x');
+            std::string numbers = std::to_string(0.2 + 0.01 * next(30)) + "," +
+                                  std::to_string(0.1 * next(10)) + "," + std::to_string(next(60));
+            if (i < 60) numbers = "1,1,-100";
+            else if (i < 100) numbers = "1,1,1";
             csv += std::to_string(next(3000)) + "," + name + "," + std::to_string(stage) + "," +
-                   std::to_string(next(2)) + ",," + std::to_string(0.2 + 0.01 * next(30)) + "," +
-                   std::to_string(0.1 * next(10)) + "," + std::to_string(next(60)) + "," +
+                   std::to_string(next(2)) + ",," + numbers + "," +
                    std::to_string(static_cast<int>(next(5)) - 1) + "\n";
         }
         writeFile("spell.csv", csv);
@@ -255,6 +260,8 @@ TEST_F(WholeAndOnScreen, SameFramesSameRunSameMenu) {
     EXPECT_GT(onScreen.run.steps, 400);
     EXPECT_NE(onScreen.run.practiceTarget, 0);
     EXPECT_GT(onScreen.menu.size(), 30u);
+    // Spells dropped out of the menu for good along the way.
+    EXPECT_GT(onScreen.run.retiredSpells, 60u);
     EXPECT_EQ(onScreen.run.steps, whole.run.steps);
     EXPECT_EQ(onScreen.run.currentSpell, whole.run.currentSpell);
     EXPECT_EQ(onScreen.run.practiceTarget, whole.run.practiceTarget);

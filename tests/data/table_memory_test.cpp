@@ -22,6 +22,22 @@
 
 namespace {
 
+// Under AddressSanitizer the process's memory is mostly the sanitizer's
+// (shadow memory, red zones, the quarantine of freed blocks) and its address
+// space is terabytes of reserved shadow: neither measures the tables.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMERE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMERE_ASAN 1
+#endif
+#endif
+#ifdef QUILLMERE_ASAN
+#define SKIP_UNDER_ASAN() GTEST_SKIP() << "memory is not the tables' under AddressSanitizer"
+#else
+#define SKIP_UNDER_ASAN() (void)0
+#endif
+
 long peakKilobytes() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
@@ -52,6 +68,7 @@ std::string repeated(const std::string& line, std::size_t bytes) {
 class TableMemory : public ScratchDir {};
 
 TEST_F(TableMemory, AtMost64BytesPerByteOfTheFile) {
+    SKIP_UNDER_ASAN();
     const std::size_t size = 4 << 20;
     const std::string spellHeader = "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n";
     const std::string unitHeader = "id,col,row,image,name\n";
@@ -79,6 +96,7 @@ TEST_F(TableMemory, AtMost64BytesPerByteOfTheFile) {
 // A process limited to 256 MB of address space, and a table of 48 MB of
 // blank lines whose records would need more than twice that.
 TEST_F(TableMemory, TooLargeForTheMachineIsRefusedWithALine) {
+    SKIP_UNDER_ASAN();
     for (const char* table : {"spell.csv", "unit.csv"}) {
         SCOPED_TRACE(table);
         std::remove("spell.csv");

@@ -171,6 +171,27 @@ TEST_F(Images, LoadsByContentNotName) {
     EXPECT_TRUE(near(headless::pixel(4, 4), 0xC82828, 12));
 }
 
+// A picture with a Japanese name, handed over as the tables hold it: in
+// Shift-JIS. On Linux the name's bytes are the file's; on Windows it is
+// converted from code page 932, whatever code page the system uses for its
+// own narrow names (wine's is 1252).
+TEST_F(Images, ShiftJisFileNamesOpen) {
+    qmtest::TempDir dir;
+    const std::string shiftJis = "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67.png";   // スプライト.png
+#ifdef _WIN32
+    const std::filesystem::path onDisk = std::filesystem::u8path(dir.file("")) /
+                                         std::filesystem::u8path(u8"\u30B9\u30D7\u30E9\u30A4\u30C8.png");
+#else
+    const std::filesystem::path onDisk = dir.file(shiftJis);
+#endif
+    std::filesystem::copy_file(fixture("rgb8.png"), onDisk);
+    ImageHandle image = LoadImageFile(dir.file(shiftJis).c_str(), 0);
+    ASSERT_NE(image, -1);
+    DrawImage(0, 0, image, 0);
+    EXPECT_EQ(headless::pixel(7, 7), rgb(7, 7));
+    EXPECT_EQ(LoadImageFile(dir.file("\x83\x58.png").c_str(), 0), -1);   // ス.png: none
+}
+
 // Every prefix of a good file is refused, and so are a flipped byte anywhere
 // in a PNG (its checksums), damaged JPEG markers, non-images and absurd sizes.
 // A refusal leaves nothing behind: the screen is untouched and the next good

@@ -263,3 +263,45 @@ TEST_F(PracticeMenu, ALongMenuCountsWithoutBeingRead) {
 }
 
 } // namespace
+
+namespace {
+
+SpellRecord spellWith(const char* name, double dodgeCoef, double difficulty) {
+    SpellRecord spell = makeSpell(name, 0, 50.0);
+    spell.dodgeCoef = dodgeCoef;
+    spell.difficulty = difficulty;
+    return spell;
+}
+
+std::vector<std::string> spellLabelTexts() {
+    std::vector<std::string> texts;
+    for (const MenuButton& label : readWholeMenu())
+        if (label.x == 100) texts.push_back(std::string(label.text).substr(0, 1));
+    return texts;
+}
+
+// Spells that can no longer be failed are stepped over by later rebuilds;
+// one with a negative coefficient may come back, and so does every spell
+// when the skills are set back by hand.
+TEST_F(PracticeMenu, SpellsThatCannotBeFailedAnyMoreStayOut) {
+    spells = {spellWith("a", 1.0, -10.0),     // 100 % now, and for good
+              spellWith("b", -1.0, -300.0),   // 100 % now, less as dodging grows
+              spellWith("c", 0.5, 10.0)};     // 40 %
+    sizeRunState(1);
+    runState.stageReached[0] = true;
+    runState.dodgeSkill = 100.0;
+    rebuildPracticeMenu();
+    EXPECT_EQ(spellLabelTexts(), (std::vector<std::string>{"c"}));
+    rebuildPracticeMenu();
+    EXPECT_EQ(spellLabelTexts(), (std::vector<std::string>{"c"}));
+
+    runState.dodgeSkill = 250.0;   // b: 50 %; a and c: 100 %
+    rebuildPracticeMenu();
+    EXPECT_EQ(spellLabelTexts(), (std::vector<std::string>{"b"}));
+
+    runState.dodgeSkill = 50.0;    // by hand: a 60 %, c 15 %, b 100 %
+    rebuildPracticeMenu();
+    EXPECT_EQ(spellLabelTexts(), (std::vector<std::string>{"a", "c"}));
+}
+
+} // namespace

@@ -4,32 +4,21 @@
 # frames run again.
 . "$(dirname "$0")/lib.sh"
 
-start_x
-start_wm
-start_game
-wait_window
-
-# Each frame ends in a wait for the next one: at 60 frames a second,
-# dozens of sleeps of the game's thread a second.
-measure_during 1.5
-running_cpu=$CPU
-running_server=$SERVER_CPU
-running_sleeps=$SLEEPS
-[ "$running_sleeps" -ge 45 ] || fail "active: only $running_sleeps sleeps in 1.5 s"
+start_running_game
 
 activate_other_window
 sleep 0.5
 shot inactive1
 measure_during 1.5
 shot inactive2
-echo "active: $running_sleeps sleeps, $running_cpu ns (wineserver $running_server ns);" \
+echo "active: $RUNNING_SLEEPS sleeps, $RUNNING_CPU ns (wineserver $RUNNING_SERVER ns);" \
     "inactive: $SLEEPS sleeps, $CPU ns (wineserver $SERVER_CPU ns); 1.5 s each"
 same_shots inactive1 inactive2 || fail "inactive: the picture changed"
 # Wine's own timers wake the waiting thread a few times a second (through
 # the wineserver), so the thread's sleeps are no count of frames here; its
 # processor time is: a running loop takes twenty times as much.
-[ "$CPU" -le 3000000 ] && [ $((CPU * 10)) -le "$running_cpu" ] ||
-    fail "inactive: $CPU ns of processor time against $running_cpu while active"
+[ "$CPU" -le 3000000 ] && [ $((CPU * 10)) -le "$RUNNING_CPU" ] ||
+    fail "inactive: $CPU ns of processor time against $RUNNING_CPU while active"
 [ "$SERVER_CPU" -le 15000000 ] || fail "inactive: the wineserver took $SERVER_CPU ns"
 
 xdotool windowactivate --sync "$WID"

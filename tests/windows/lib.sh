@@ -68,3 +68,18 @@ measure_during() {
     SERVER_CPU=$(($(cpu_ns $servers) - server0))
     SLEEPS=$(($(sleeps) - sleeps0))
 }
+
+# Starts the game under openbox and measures 1.5 s of it running: sets
+# RUNNING_CPU, RUNNING_SERVER and RUNNING_SLEEPS. Each frame ends in a wait
+# for the next one: at 60 frames a second, dozens of sleeps a second.
+start_running_game() {
+    start_x
+    start_wm
+    start_game
+    wait_window
+    measure_during 1.5
+    RUNNING_CPU=$CPU
+    RUNNING_SERVER=$SERVER_CPU
+    RUNNING_SLEEPS=$SLEEPS
+    [ "$RUNNING_SLEEPS" -ge 45 ] || fail "running: only $RUNNING_SLEEPS sleeps in 1.5 s"
+}

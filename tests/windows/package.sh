@@ -1,12 +1,14 @@
 #!/bin/bash
 # What a player downloads: the zip holds exactly the unpacked tree under one
 # top folder quillmere/ (the exe, the course beside it, the read-me and the
-# licence texts), and the exe imports only DLLs that every Windows has.
-#   $1 = the unpacked tree, $2 = the zip, $3 = objdump for the exe
+# licence texts), the exe imports only DLLs that every Windows has, and,
+# when a windres is given, it carries the icon (a group of four pictures).
+#   $1 = the unpacked tree, $2 = the zip, $3 = objdump for the exe [$4 = windres]
 set -u
 TREE=$1
 ZIP=$2
 OBJDUMP=$3
+WINDRES=${4:-}
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -34,4 +36,9 @@ done
 "$OBJDUMP" -f "$TREE/quillmere.exe" | grep -q 'pei-x86-64' || fail "not a 64-bit Windows program"
 # A GUI program (subsystem 2): no console window opens beside it.
 "$OBJDUMP" -p "$TREE/quillmere.exe" | grep -Eq '^Subsystem\s+0+2\b' || fail "not a GUI program"
+if [ -n "$WINDRES" ]; then
+    resources=$("$WINDRES" -J coff -O rc -i "$TREE/quillmere.exe" 2>&1)
+    [ "$(echo "$resources" | grep -c 'RT_ICON \*/')" = 4 ] && echo "$resources" | grep -q '^1 14 /\* RT_GROUP_ICON' ||
+        fail "quillmere.exe carries no icon group 1 of four pictures"
+fi
 echo "PASS"
