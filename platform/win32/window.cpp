@@ -257,6 +257,24 @@ bool mustHold() {
     return !state.active || state.minimised;
 }
 
+// Posted to the window when a sent message ends the reason to hold: the
+// hold waits in GetMessage, which handles sent messages (the activation's
+// WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS) without returning, and returns
+// only for a posted one. Without it the loop would go on holding, active
+// again, until some input or paint happened to arrive: with the pointer
+// outside the window, never.
+constexpr UINT kWakeMessage = WM_APP + 1;
+
+void wakeHold() { PostMessageW(state.window, kWakeMessage, 0, 0); }
+
+// Any sign of activation counts, so that one message missed (wine's window
+// managers differ in what they send) does not keep the loop held.
+void becomeActive() {
+    if (state.active) return;
+    state.active = true;
+    wakeHold();
+}
+
 void notePointer(LPARAM lParam) {
     state.pointerX = static_cast<short>(LOWORD(lParam));
     state.pointerY = static_cast<short>(HIWORD(lParam));
@@ -290,10 +308,24 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         state.closed = true;
         return 0;
     case WM_ACTIVATEAPP:
-        state.active = wParam != FALSE;
-        if (!state.active) state.buttons = 0;
+        if (wParam != FALSE) {
+            becomeActive();
+        } else {
+            state.active = false;
+            state.buttons = 0;
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // The program's only window: active, the program is.
+        if (LOWORD(wParam) != WA_INACTIVE) becomeActive();
+        break;
+    case WM_SETFOCUS:
+        becomeActive();
+        break;
+    case kWakeMessage:
         return 0;
     case WM_SIZE:
+        if (state.minimised && wParam != SIZE_MINIMIZED) wakeHold();
         state.minimised = wParam == SIZE_MINIMIZED;
         state.repaint = true;
         InvalidateRect(window, nullptr, FALSE);

@@ -38,8 +38,7 @@ xdotool windowactivate --sync "$WID" 2>/dev/null
 sleep 0.5
 check_frame "restored from minimised"
 
-# The fast pace last: under wine, a game window clicked once is not
-# activated again by the window manager after losing the focus.
+# The fast pace last.
 xdotool mousemove --window "$WID" 368 258 click 1 sleep 0.05 mousemove 790 590
 for i in 1 2 3 4 5 6; do
     sleep "0.$((RANDOM % 4 + 1))"
