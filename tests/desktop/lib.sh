@@ -70,7 +70,10 @@ wait_window() {
     for _ in $(seq 200); do
         WID=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -n 1)
         [ -n "$WID" ] && return 0
-        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared: $(tail -n 5 "$WORK/game.err" "$WORK/display.trace" 2>/dev/null)"
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            wait "$GAME_PID"
+            fail "the game ended (status $?) before its window appeared: $(tail -n 5 "$WORK/game.err" "$WORK/display.trace" 2>/dev/null)"
+        fi
         sleep 0.05
     done
     fail "no window titled Quillmere appeared (game waiting in $(cat "/proc/$GAME_PID/wchan" 2>/dev/null);" \

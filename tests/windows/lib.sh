@@ -27,8 +27,9 @@ cleanup() {
 
 # Started in its folder, as a double-click in Explorer starts it. $! is the
 # program itself: wine execs into it.
+# Wine's own errors are kept in game.err, for a failure to show.
 start_game() {
-    (cd "$DATA" && exec wine "$GAME") >"$WORK/game.out" 2>"$WORK/game.err" &
+    (cd "$DATA" && WINEDEBUG=-all,err+all exec wine "$GAME") >"$WORK/game.out" 2>"$WORK/game.err" &
     GAME_PID=$!
 }
 

@@ -36,8 +36,9 @@ xdotool windowmove "$WID" 0 0
 shoot_held_start windows
 wmctrl -c Quillmere
 wait_exit 10
+[ "$STATUS" = 0 ] || fail "the Windows game, closed, ended with status $STATUS: $(tail -n 5 "$WORK/game.err")"
 
-(cd "$LINUX_DATA" && exec "$LINUX_GAME") >/dev/null 2>&1 &
+(cd "$LINUX_DATA" && exec "$LINUX_GAME") >"$WORK/game.out" 2>"$WORK/game.err" &
 GAME_PID=$!
 wait_window
 xdotool windowmove "$WID" 0 0
