@@ -12,6 +12,8 @@
 # (/proc/PID/task/*/schedstat).
 #
 # Usage: cpu.sh QUILLMERE QUILLMERE_FRAME_REPORT MINIMAL_SDL GAMEDATA [SECONDS [WINDOWS]]
+# With BEFORE=/path/to/another/quillmere in the environment, that build is
+# measured too, at both paces, in the same rounds (a before-and-after).
 set -u
 
 GAME=$(realpath "$1")
@@ -33,11 +35,19 @@ declare -A COMMAND=(
 )
 declare -A WINDOW_NAME=([bare-full]=minimal [bare-band]=minimal [bare-none]=minimal
     [game-normal]=Quillmere [game-fast]=Quillmere)
+if [ -n "${BEFORE:-}" ]; then
+    NAMES+=(before-normal before-fast)
+    COMMAND[before-normal]=$(realpath "$BEFORE")
+    COMMAND[before-fast]=$(realpath "$BEFORE")
+    WINDOW_NAME[before-normal]=Quillmere
+    WINDOW_NAME[before-fast]=Quillmere
+fi
 declare -A XPID PID DISPLAY_OF WID
 
 cleanup() {
     local pid
-    for pid in "${PID[@]}"; do kill "$pid" 2>/dev/null; done
+    # A stopped program ends only once it runs again.
+    for pid in "${PID[@]}"; do kill "$pid" 2>/dev/null; kill -CONT "$pid" 2>/dev/null; done
     for pid in "${XPID[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
     rm -rf "$WORK"
@@ -88,13 +98,15 @@ for name in "${NAMES[@]}"; do
 done
 
 # The fast pace, as a user sets it: one click on the speed toggle.
-toggle_shot game-fast before
-DISPLAY=${DISPLAY_OF[game-fast]} xdotool mousemove --window "${WID[game-fast]}" 368 258 click 1 sleep 0.2 mousemove 790 590
-sleep 0.3
-toggle_shot game-fast after
-if [ "$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1)" = 0 ]; then
-    echo "warning: the speed toggle did not change; game-fast may run at the normal pace" >&2
-fi
+for name in game-fast ${BEFORE:+before-fast}; do
+    toggle_shot "$name" "$name-before"
+    DISPLAY=${DISPLAY_OF[$name]} xdotool mousemove --window "${WID[$name]}" 368 258 click 1 sleep 0.2 mousemove 790 590
+    sleep 0.3
+    toggle_shot "$name" "$name-after"
+    if [ "$(compare -metric AE "$WORK/$name-before.png" "$WORK/$name-after.png" null: 2>&1)" = 0 ]; then
+        echo "warning: the speed toggle did not change; $name may run at the normal pace" >&2
+    fi
+done
 sleep 1.5
 
 # Interleaved windows: one program runs at a time, the others are stopped
@@ -140,7 +152,7 @@ for name in "${NAMES[@]}"; do
     printf "  %-12s %-24s %-24s %s\n" "$name" "$(stat_of "$name" 2)" "$(stat_of "$name" 3)" "$(stat_of "$name" 4)"
 done
 echo "Game beside the bare full-present loop (ratio of medians; goal: own <= 1.5, total <= 1.0):"
-for name in game-normal game-fast; do
+for name in game-normal game-fast ${BEFORE:+before-normal before-fast}; do
     awk -v n="$name" -v go="$(median_of "$name" 2)" -v gt="$(median_of "$name" 4)" \
         -v bo="$(median_of bare-full 2)" -v bt="$(median_of bare-full 4)" \
         'BEGIN {printf "  %-12s own %.2f  total %.2f\n", n, go / bo, gt / bt}'

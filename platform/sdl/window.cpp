@@ -27,9 +27,7 @@
 #include <cstdio>
 #endif
 #ifdef QUILLMERE_FRAME_CHECK
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
+#include "platform/frame_check.h"
 #endif
 
 namespace {
@@ -86,57 +84,9 @@ void printWallClock(const char* label) {
 #endif
 
 #ifdef QUILLMERE_FRAME_CHECK
-// Built into the desktop tests' variant only: on SIGUSR1, the frame that
-// PresentFrame has just shown is written as a binary PPM to the file that
-// QUILLMERE_FRAME_FILE names, and the loop then stands still, drawing and
-// showing nothing, until SIGUSR2. Meanwhile the test compares the window's
-// pixels with the frame.
-volatile std::sig_atomic_t frameAsked = 0;
-volatile std::sig_atomic_t resumeAsked = 0;
-
-void onFrameCheckSignal(int signal) {
-    if (signal == SIGUSR1) frameAsked = 1;
-    if (signal == SIGUSR2) resumeAsked = 1;
-}
-
-void installFrameCheck() {
-    struct sigaction action {};
-    action.sa_handler = onFrameCheckSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGUSR1, &action, nullptr);
-    sigaction(SIGUSR2, &action, nullptr);
-}
-
-bool writeFrame(const std::string& path) {
-    const core::Framebuffer& frame = core::framebuffer();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
-    std::vector<unsigned char> row(static_cast<std::size_t>(frame.width) * 3);
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const std::uint32_t pixel = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
-            row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(pixel >> 16);
-            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(pixel >> 8);
-            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(pixel);
-        }
-        std::fwrite(row.data(), 1, row.size(), file);
-    }
-    return std::fclose(file) == 0;
-}
-
-void serveFrameCheck() {
-    if (!frameAsked) return;
-    frameAsked = 0;
-    resumeAsked = 0;
-    const char* path = std::getenv("QUILLMERE_FRAME_FILE");
-    if (!path) return;
-    // Whole or not at all: the test waits for the file's name to appear.
-    const std::string partial = std::string(path) + ".part";
-    if (!writeFrame(partial) || std::rename(partial.c_str(), path) != 0) return;
+void pauseBriefly() {
     timespec pause{0, 5000000};
-    while (!resumeAsked) nanosleep(&pause, nullptr);
+    nanosleep(&pause, nullptr);
 }
 #endif
 
@@ -350,9 +300,6 @@ int InitPlatform() {
 
     core::startCore();
     state.pacer = pacing::FramePacer(settings.refreshRate);
-#ifdef QUILLMERE_FRAME_CHECK
-    installFrameCheck();
-#endif
 
     // A new window comes up active, as a freshly started program's window
     // does; without a window manager nobody else would give it focus.
@@ -405,7 +352,8 @@ int PresentFrame() {
     if (!state.window) return -1;
     showFramebuffer();
 #ifdef QUILLMERE_FRAME_CHECK
-    serveFrameCheck();
+    // SDL's presentation waits for the X server already (XSync).
+    framecheck::serve([] {}, pauseBriefly);
 #endif
     const std::int64_t shown = monotonicNow();
     const std::int64_t deadline = state.pacer.deadlineAfter(shown);

@@ -25,6 +25,9 @@
 #include "platform/platform.h"
 #include "platform/shown_frame.h"
 #include "platform/win32/wide_text.h"
+#ifdef QUILLMERE_FRAME_CHECK
+#include "platform/frame_check.h"
+#endif
 
 #include <cstdio>
 
@@ -478,6 +481,18 @@ int PresentFrame() {
     if (!state.window) return -1;
     showFrame(state.dc);
     GdiFlush();
+#ifdef QUILLMERE_FRAME_CHECK
+    // Wine keeps the window's pixels on its side and sends them to the X
+    // server when the thread next looks at its messages: a look that takes
+    // none away, then a moment for the server.
+    framecheck::serve(
+        [] {
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            Sleep(50);
+        },
+        [] { Sleep(5); });
+#endif
     const std::int64_t shown = counterNow();
     const std::int64_t deadline = state.pacer.deadlineAfter(shown);
 #ifdef QUILLMERE_FRAME_REPORT

@@ -185,7 +185,8 @@ check_speed_toggle() {
 
 # --- With the frame-check build of the game (quillmere_frame_check) ---------
 
-# Where that build writes the frame it has just shown, on SIGUSR1.
+# Where that build writes the frame it has just shown, when asked by the
+# file $FRAME.ask; it then stands still until $FRAME.go appears.
 FRAME=$WORK/frame.ppm
 export QUILLMERE_FRAME_FILE=$FRAME
 CHECKS=0
@@ -197,15 +198,15 @@ CHECKS=0
 # the two pictures are then kept in ${TMPDIR:-/tmp}.
 check_frame() {
     local label=$1 width height area_width area_height scale left top differ kept
-    rm -f "$FRAME"
-    kill -USR1 "$GAME_PID"
+    rm -f "$FRAME" "$FRAME.go"
+    touch "$FRAME.ask"
     for _ in $(seq 250); do
         [ -e "$FRAME" ] && break
         sleep 0.02
     done
     [ -e "$FRAME" ] || fail "$label: the game wrote no frame (is it held?)"
     import -window "$WID" "$WORK/shot.png"
-    kill -USR2 "$GAME_PID"
+    touch "$FRAME.go"
     read -r width height < <(identify -format '%w %h\n' "$WORK/shot.png")
     read -r area_width area_height < <(identify -format '%w %h\n' "$FRAME")
     scale=$((width / area_width < height / area_height ? width / area_width : height / area_height))
@@ -229,4 +230,31 @@ check_frame() {
 # (WxH+X+Y).
 white_pixels() {
     convert "$FRAME" -crop "$1" +repage txt:- | grep -c '#FFFFFF'
+}
+
+# Maps another window, 300 x 150, over the middle and the status panel of
+# the game's window; sets COVER_PID.
+cover_window() {
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    xev -geometry "300x150+$((X + 50))+$((Y + 120))" >/dev/null 2>&1 &
+    COVER_PID=$!
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "the covering window did not appear"
+}
+
+# Resizes the game's window to each size given (WxH) and checks the frame
+# at once and a little later.
+check_sizes() {
+    local size
+    for size in "$@"; do
+        xdotool windowsize "$WID" "${size%x*}" "${size#*x}"
+        sleep 0.6
+        xwininfo -id "$WID" | grep -q "Width: ${size%x*}$" || fail "the window was not resized to $size"
+        check_frame "resized to $size"
+        sleep 0.2
+        check_frame "resized to $size, later"
+    done
 }

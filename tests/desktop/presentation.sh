@@ -32,14 +32,7 @@ done
 
 # Another window over the middle and the status panel, then gone: the part
 # it covered is put back although nothing there changed meanwhile.
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-xev -geometry "300x150+$((X + 50))+$((Y + 120))" >/dev/null 2>&1 &
-COVER_PID=$!
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 && break
-    sleep 0.05
-done
-xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 || fail "the covering window did not appear"
+cover_window
 covered=$(sleeps_during 0.5)
 [ "$covered" -ge 15 ] || fail "the game did not run while covered ($covered sleeps in 0.5 s)"
 kill "$COVER_PID"
@@ -52,14 +45,7 @@ check_frame "uncovered, later"
 # Whole-number scales, with bars where the window is not a multiple; the
 # window moved to the corner first, so that all of it stays on the screen.
 xdotool windowmove "$WID" 0 0
-for size in 800x600 1000x700 1200x900 450x320 400x300; do
-    xdotool windowsize "$WID" "${size%x*}" "${size#*x}"
-    sleep 0.4
-    xwininfo -id "$WID" | grep -q "Width: ${size%x*}$" || fail "the window was not resized to $size"
-    check_frame "resized to $size"
-    sleep 0.2
-    check_frame "resized to $size, later"
-done
+check_sizes 800x600 1000x700 1200x900 450x320 400x300
 kill -TERM "$GAME_PID"
 wait_exit 10
 

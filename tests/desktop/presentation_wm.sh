@@ -26,14 +26,7 @@ check_frame "restored from minimised, later"
 
 # A new window takes the focus (the loop holds) and covers the game; then it
 # is gone and the game is activated again.
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-xev -geometry "300x150+$((X + 50))+$((Y + 120))" >/dev/null 2>&1 &
-COVER_PID=$!
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 && break
-    sleep 0.05
-done
-xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 || fail "the covering window did not appear"
+cover_window
 sleep 0.5
 kill "$COVER_PID"
 wait "$COVER_PID" 2>/dev/null

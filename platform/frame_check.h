@@ -1,0 +1,62 @@
+// Built into the desktop tests' variants of the window backends only
+// (QUILLMERE_FRAME_CHECK), never into the game: lets a test compare the
+// window's pixels with the frame the game drew. Asked by a file: when
+// "<F>.ask" exists, where F is the file that QUILLMERE_FRAME_FILE names, the
+// frame PresentFrame has just shown is written to F as a binary PPM, the
+// ".ask" file removed, and the loop stands still, drawing and showing
+// nothing, until "<F>.go" appears (and is removed). Plain standard C files,
+// so the same on both backends.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/core.h"
+
+namespace framecheck {
+
+inline bool fileExists(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+inline bool writeFrame(const std::string& path) {
+    const core::Framebuffer& frame = core::framebuffer();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
+    std::vector<unsigned char> row(static_cast<std::size_t>(frame.width) * 3);
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint32_t pixel = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+            row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(pixel >> 16);
+            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(pixel >> 8);
+            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(pixel);
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    return std::fclose(file) == 0;
+}
+
+// Called after each presented frame; settle waits until the window system
+// has drawn what was presented, pause sleeps a few milliseconds.
+inline void serve(void (*settle)(), void (*pause)()) {
+    static const char* const path = std::getenv("QUILLMERE_FRAME_FILE");
+    if (!path) return;
+    const std::string frame = path;
+    if (!fileExists(frame + ".ask")) return;
+    settle();
+    // Whole or not at all: the test waits for the frame's name to appear.
+    const std::string partial = frame + ".part";
+    if (!writeFrame(partial) || std::rename(partial.c_str(), frame.c_str()) != 0) return;
+    std::remove((frame + ".ask").c_str());
+    while (!fileExists(frame + ".go")) pause();
+    std::remove((frame + ".go").c_str());
+}
+
+} // namespace framecheck

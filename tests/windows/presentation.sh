@@ -1,0 +1,50 @@
+#!/bin/bash
+# Under wine, the window shows every frame exactly as the game drew it,
+# although each frame only the bands that changed are copied to it:
+# compared pixel for pixel over a run at both paces, after another window
+# had the focus, and restored from minimised. (The scales after
+# resizes: presentation_scaled.sh.)
+#   $1 = the unpacked tree (its course is used), $2 = the frame-check build
+#   of the game (quillmere_frame_check.exe)
+. "$(dirname "$0")/lib.sh"
+GAME=$(realpath "$2")
+# The frame file as the Windows program names it: wine's drive Z: is /.
+export QUILLMERE_FRAME_FILE="Z:${FRAME//\//\\}"
+
+start_x
+start_wm
+start_game
+wait_window
+sleep 0.5
+check_frame "first exposure"
+for i in 1 2 3 4; do
+    sleep "0.$((RANDOM % 4 + 1))"
+    check_frame "normal pace, check $i"
+done
+
+# Another window takes the focus (the loop holds), then the game is
+# activated again.
+activate_other_window
+sleep 0.5
+xdotool windowactivate --sync "$WID" 2>/dev/null
+sleep 0.5
+check_frame "active again after a hold"
+sleep 0.2
+check_frame "active again after a hold, later"
+
+xdotool windowminimize --sync "$WID"
+sleep 0.5
+xdotool windowactivate --sync "$WID" 2>/dev/null
+sleep 0.5
+check_frame "restored from minimised"
+
+# The fast pace last: under wine, a game window clicked once is not
+# activated again by the window manager after losing the focus.
+xdotool mousemove --window "$WID" 368 258 click 1 sleep 0.05 mousemove 790 590
+for i in 1 2 3 4 5 6; do
+    sleep "0.$((RANDOM % 4 + 1))"
+    check_frame "fast pace, check $i"
+done
+
+echo "PASS ($CHECKS frames compared)"
+
