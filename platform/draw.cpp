@@ -1,5 +1,6 @@
 // Rectangles and the blend mode, drawn into the framebuffer.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core.h"
 #include "platform/internal.h"
@@ -14,7 +15,12 @@ int blendParam = 0;
 void fillSpan(core::Framebuffer& fb, int y, int x0, int x1, Colour colour, int alpha) {
     std::uint32_t* row = fb.pixels.data() + static_cast<std::size_t>(y) * fb.width;
     if (alpha >= 255) {
-        std::fill(row + x0, row + x1, colour);
+        // Black, the clear of every frame, goes through memset, which the C
+        // library writes in the widest stores the processor has.
+        if (colour == 0)
+            std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * sizeof *row);
+        else
+            std::fill(row + x0, row + x1, colour);
     } else if (alpha > 0) {
         // core::detail::mix of every pixel with one colour and opacity: the
         // colour's share is worked out once, and the loop has no branch, so
