@@ -1,13 +1,16 @@
 // Prints the cost of one frame of the game's loop on the headless backend
 // (shipped data, normal and fast pace), beside the bare framebuffer clear
-// that starts every frame, and their ratio.
-//   app_frame_bench [DATA_DIR] [FRAMES]
+// that starts every frame, and their ratio. With a pace named it plays one
+// run of that pace and prints nothing, for a profiler (callgrind counts the
+// game's own instructions):
+//   app_frame_bench [DATA_DIR] [FRAMES] [normal|fast]
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/game.h"
@@ -64,6 +67,10 @@ int main(int argc, char** argv) {
     if (chdir(dataDir) != 0) {
         std::perror(dataDir);
         return 1;
+    }
+    if (argc > 3) {
+        gameFrame(frames, std::strcmp(argv[3], "fast") == 0);
+        return 0;
     }
     std::vector<double> normal, fast, bare;
     for (int rep = 0; rep < 5; ++rep) {

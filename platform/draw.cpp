@@ -1,5 +1,6 @@
 // Rectangles and the blend mode, drawn into the framebuffer.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core.h"
 #include "platform/internal.h"
@@ -14,7 +15,12 @@ int blendParam = 0;
 void fillSpan(core::Framebuffer& fb, int y, int x0, int x1, Colour colour, int alpha) {
     std::uint32_t* row = fb.pixels.data() + static_cast<std::size_t>(y) * fb.width;
     if (alpha >= 255) {
-        std::fill(row + x0, row + x1, colour);
+        // Black, the clear of every frame, goes through memset, which the C
+        // library writes in the widest stores the processor has.
+        if (colour == 0)
+            std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * sizeof *row);
+        else
+            std::fill(row + x0, row + x1, colour);
     } else if (alpha > 0) {
         // core::detail::mix of every pixel with one colour and opacity: the
         // colour's share is worked out once, and the loop has no branch, so
@@ -60,8 +66,21 @@ void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha
     using core::detail::hashMix;
     const std::uint64_t call = hashMix(hashMix(hashMix(2, static_cast<std::uint64_t>(x0)), static_cast<std::uint64_t>(x1)),
                                        colour | static_cast<std::uint64_t>(alpha) << 32);
+    const bool spans = fb.rows.size() == static_cast<std::size_t>(fb.height);
+    for (int y = y0; y < y1; ++y) {
+        if (alpha < 255 && spans) {
+            // Outside its drawn columns a row holds the colour it was filled
+            // with: a blend that lies wholly there (the message log's boxes)
+            // gives every pixel the same colour.
+            const core::RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
+            if (x1 <= row.left || row.right <= x0) {
+                fillSpan(fb, y, x0, x1, core::detail::mix(row.colour, colour, alpha), 255);
+                continue;
+            }
+        }
+        fillSpan(fb, y, x0, x1, colour, alpha);
+    }
     core::detail::touch(x0, y0, x1, y1, call);
-    for (int y = y0; y < y1; ++y) fillSpan(fb, y, x0, x1, colour, alpha);
 }
 
 } // namespace

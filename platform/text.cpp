@@ -46,18 +46,35 @@ struct CellPosition {
 };
 constexpr CellPosition kCellPositions;
 
-// Calls lit(dx, dy) for each lit pixel of the glyph at byte offset, in bit
-// order.
+// Calls lit(i) for each lit bit i of the glyph at byte offset, in order.
 template <class Lit>
-void forEachPixel(long offset, Lit lit) {
+void forEachBit(long offset, Lit lit) {
     const std::uint8_t* at = glyphtable::glyphBits + offset;
     constexpr std::uint64_t highMask = (std::uint64_t{1} << (glyphtable::kGlyphBits - 64)) - 1;
     const std::uint64_t words[2] = {load64(at), load64(at + 8) & highMask};
     for (int w = 0; w < 2; ++w)
-        for (std::uint64_t bits = words[w]; bits; bits &= bits - 1) {
-            const unsigned i = static_cast<unsigned>(__builtin_ctzll(bits)) + 64u * w;
-            lit(kCellPositions.dx[i], kCellPositions.dy[i]);
-        }
+        for (std::uint64_t bits = words[w]; bits; bits &= bits - 1)
+            lit(static_cast<unsigned>(__builtin_ctzll(bits)) + 64u * w);
+}
+
+// Calls lit(dx, dy) for each lit pixel of the glyph at byte offset, in bit
+// order.
+template <class Lit>
+void forEachPixel(long offset, Lit lit) {
+    forEachBit(offset, [&lit](unsigned i) { lit(kCellPositions.dx[i], kCellPositions.dy[i]); });
+}
+
+// The place of each bit of a glyph in rows width pixels long, from the
+// cell's top-left pixel; worked out again when the width changes.
+const long long* bitOffsets(long long width) {
+    static long long offsets[glyphtable::kGlyphBits];
+    static long long offsetsWidth = -1;
+    if (offsetsWidth != width) {
+        for (int i = 0; i < glyphtable::kGlyphBits; ++i)
+            offsets[i] = kCellPositions.dy[i] * width + kCellPositions.dx[i];
+        offsetsWidth = width;
+    }
+    return offsets;
 }
 
 // Calls visit(key, advance) for each character of the first len bytes; a
@@ -112,9 +129,9 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
                 if (onScreen && opacity >= 255) {
                     // The usual case: solid pixels, all inside the framebuffer.
                     std::uint32_t* const origin = pixels + static_cast<long long>(y) * fb.width + pen;
-                    const long long width = fb.width;
+                    const long long* const offsets = bitOffsets(fb.width);
                     const std::uint32_t solid = colour;
-                    forEachPixel(glyph, [origin, width, solid](int dx, int dy) { origin[dy * width + dx] = solid; });
+                    forEachBit(glyph, [origin, offsets, solid](unsigned i) { origin[offsets[i]] = solid; });
                 } else {
                     forEachPixel(glyph, [&](int dx, int dy) {
                         long long px = pen + dx;
