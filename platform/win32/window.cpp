@@ -483,12 +483,15 @@ int PresentFrame() {
     GdiFlush();
 #ifdef QUILLMERE_FRAME_CHECK
     // Wine keeps the window's pixels on its side and sends them to the X
-    // server when the thread next looks at its messages: a look that takes
-    // none away, then a moment for the server.
+    // server when the thread looks at its messages and finds none waiting:
+    // a look for a message number that none carries (so that messages
+    // already waiting, as after an activation, do not count), then a moment
+    // for the server.
     framecheck::serve(
         [] {
             MSG message;
-            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            constexpr UINT kNoMessage = WM_APP + 0x3FFF;
+            PeekMessageW(&message, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
             Sleep(50);
         },
         [] { Sleep(5); });

@@ -32,9 +32,12 @@ fail() {
 
 # Starts Xvfb on a display number it picks itself (so tests can run side by
 # side) and exports DISPLAY. -noreset keeps the server and its pointer
-# state when the last client leaves. $1: the screen, 800x600x24 unless given.
+# state when the last client leaves. $1: the screen, 800x600x24 unless given;
+# XVFB_OPTIONS: more options for the server.
+XVFB_OPTIONS=${XVFB_OPTIONS:-}
 start_x() {
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${1:-800x600x24}" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 -noreset -nolisten tcp $XVFB_OPTIONS -screen 0 "${1:-800x600x24}" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break

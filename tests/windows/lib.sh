@@ -5,6 +5,13 @@
 # shellcheck shell=bash
 
 TREE=$(realpath "$1")
+# Without MIT-SHM. Over shared memory wine hands the X server a window's
+# changed rectangle and goes on drawing into the same memory before the
+# server has read it: a screenshot then shows that rectangle from the next
+# frame beside the columns of the last one left outside it (the first
+# timeline cell a pixel short). With plain XPutImage the pixels are copied
+# when wine sends them, and every screenshot shows frames as wine sent them.
+XVFB_OPTIONS="-extension MIT-SHM"
 . "$(dirname "${BASH_SOURCE[0]}")/../desktop/lib.sh" "$TREE/quillmere.exe" "$TREE"
 . "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
 use_wine_prefix "$WORK/prefix"

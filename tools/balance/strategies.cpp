@@ -7,6 +7,7 @@
 
 #include "data/records.h"
 #include "sim/run_state.h"
+#include "ui/layout.h"
 #include "ui/practice_menu.h"
 
 namespace balance {
@@ -65,19 +66,24 @@ bool isSpell(std::int64_t index) { return index >= 0 && index < spellCount(); }
 // The EX label's targets: n + maxStage and above.
 bool isExTarget(std::int64_t target) { return target >= spellCount() + runState.maxStage; }
 
-bool isSpellLabel(const MenuButton& label) { return label.visible && isSpell(label.target); }
+// A label the player sees and can click: one that lies on the screen. A long
+// column runs on past the bottom edge, and the game handles only the labels
+// on the screen.
+bool shown(const MenuButton& label) { return label.visible && label.y < kScreenHeight; }
+
+bool isSpellLabel(const MenuButton& label) { return shown(label) && isSpell(label.target); }
 
 double hitRate(std::int64_t spell) { return 100.0 - successRate(spells[static_cast<std::size_t>(spell)]); }
 
 int findLabel(std::int64_t target) {
     for (std::size_t i = 0; i < practiceMenu.size(); ++i)
-        if (practiceMenu[i].visible && practiceMenu[i].target == target) return static_cast<int>(i);
+        if (shown(practiceMenu[i]) && practiceMenu[i].target == target) return static_cast<int>(i);
     return -1;
 }
 
 int findExLabel() {
     for (std::size_t i = 0; i < practiceMenu.size(); ++i)
-        if (practiceMenu[i].visible && isExTarget(practiceMenu[i].target)) return static_cast<int>(i);
+        if (shown(practiceMenu[i]) && isExTarget(practiceMenu[i].target)) return static_cast<int>(i);
     return -1;
 }
 

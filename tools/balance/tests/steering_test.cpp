@@ -18,6 +18,7 @@
 #include "sim/run_state.h"
 #include "tools/balance/balance.h"
 #include "ui/buttons.h"
+#include "ui/layout.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"
 
@@ -232,6 +233,43 @@ TEST_F(SteeringTest, KillerAndAttentivePlayersReactToDeaths) {
     rebuildPracticeMenu();
     EXPECT_EQ(wantedTarget(killer), ex);
     EXPECT_EQ(wantedTarget(attentive), ex);
+}
+
+// Forty risky spells of one stage, the riskiest last: the column runs on
+// past the bottom of the screen, where the game handles no label. The
+// players choose among the labels on the screen, and a mouse click on the
+// chosen one, in the menu as the game builds it, selects it.
+TEST_F(SteeringTest, LabelsPastTheBottomOfTheScreenAreNotChosen) {
+    spells.clear();
+    for (std::int32_t i = 0; i < 40; ++i) {
+        SpellRecord record;
+        record.slot = i;
+        record.name = ("S" + std::to_string(i)).c_str();
+        record.stage = 1;
+        record.dodgeCoef = 1.0;
+        record.patternCoef = 1.0;
+        record.difficulty = 10 + i;  // hit rate 10 + i %
+        record.attemptsNeeded = 1;
+        spells.push_back(record);
+    }
+    runState = RunState{};
+    initRunState();
+    runState.stageReached[1] = true;
+    runState.currentSpell = 39;
+    rebuildPracticeMenu();
+    ASSERT_GE(practiceMenu[39].y, kScreenHeight);
+
+    const int greedy = balance::Player(balance::Strategy::Greedy).wantedLabel();
+    ASSERT_GE(greedy, 0);
+    const MenuButton label = practiceMenu[static_cast<size_t>(greedy)];
+    EXPECT_EQ(label.target, 25);   // the riskiest of the rows on the screen
+    EXPECT_EQ(wantedTarget(balance::Player(balance::Strategy::Spell)), 40 + runState.maxStage + 1);
+
+    rebuildPracticeMenu();
+    frame(label.x + 1, label.y + 1, 0);
+    frame(label.x + 1, label.y + 1, 1);
+    frame(-10, -10, 0);
+    EXPECT_EQ(runState.practiceTarget, label.target);
 }
 
 TEST_F(SteeringTest, RunsAreReproducibleAndIndependentOfEachOther) {
