@@ -124,6 +124,44 @@ TEST(DrawingBlend, EveryOpacityMixesEachChannelRounded) {
     headless::reset();
 }
 
+// A blend mixes with what each pixel holds: the colour of the clear where
+// nothing else was drawn in the row, the drawing where it was, on either
+// side of it and across it.
+TEST_F(Drawing, BlendMixesWithTheClearColourAndTheDrawingBesideIt) {
+    const Colour clear = MakeColour(40, 80, 120);
+    const Colour drawn = MakeColour(250, 0, 10);
+    const Colour white = MakeColour(255, 255, 255);
+    auto over = [](Colour under, Colour colour) {
+        Colour mixed = 0;
+        for (int shift : {16, 8, 0}) {
+            const int sum = static_cast<int>((colour >> shift) & 0xFF) * 128 +
+                            static_cast<int>((under >> shift) & 0xFF) * 127;
+            mixed |= static_cast<Colour>((2 * sum + 255) / 510) << shift;
+        }
+        return mixed;
+    };
+    const RectCase cases[] = {
+        {"left of the drawing", 0, 0, 4, 1},
+        {"right of the drawing", 6, 0, 10, 1},
+        {"across the drawing", 3, 0, 7, 1},
+        {"a row with no drawing", 0, 1, 10, 2},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawRectangle(0, 0, 10, 8, clear, 1);
+        DrawRectangle(4, 0, 6, 1, drawn, 1);
+        SetBlendMode(1, 128);
+        DrawRectangle(c.left, c.top, c.right, c.bottom, white, 1);
+        SetBlendMode(0, 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const Colour under = y == 0 && x >= 4 && x < 6 ? drawn : clear;
+                const bool blended = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                ASSERT_EQ(headless::pixel(x, y), blended ? over(under, white) : under) << x << "," << y;
+            }
+    }
+}
+
 // Each outline pixel is blended once, corners included.
 TEST_F(Drawing, BlendedOutlineIsEven) {
     SetBlendMode(1, 128);
