@@ -122,7 +122,7 @@ test-sanitize:
 # as a cross build: cmake ... -DQUILLMERE_GLYPH_TABLE=<the path printed>).
 .PHONY: glyph-table
 glyph-table: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target glyph-table >/dev/null
+	@$(BUILD_TARGET) --target glyph-table >/dev/null
 	@echo $(abspath $(BUILD))/platform/glyph_table.cpp
 
 # The balance tool on the shipped tables, or others (make balance ARGS="--data DIR").
