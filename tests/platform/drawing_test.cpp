@@ -15,7 +15,25 @@ protected:
 struct RectCase {
     const char* name;
     int left, top, right, bottom;
+    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
+
+// Clears the 10 x 8 screen to black and draws the case in `colour`, filled
+// or outlined; then every pixel must be `colour` where `lit(x, y)` holds
+// and black elsewhere. Names the first pixel that is not.
+template <class Lit>
+::testing::AssertionResult drawsExactly(const RectCase& c, Colour colour, int filled, Lit lit) {
+    DrawRectangle(0, 0, 10, 8, 0, 1);
+    DrawRectangle(c.left, c.top, c.right, c.bottom, colour, filled);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const Colour expected = lit(x, y) ? colour : 0u;
+            if (headless::pixel(x, y) != expected)
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
+                                                     << headless::pixel(x, y) << ", not " << expected;
+        }
+    return ::testing::AssertionSuccess();
+}
 
 // Filled rectangles cover exactly [left, right) x [top, bottom) of the screen.
 TEST_F(Drawing, FilledRectangleCoversItsHalfOpenAreaClipped) {
@@ -35,13 +53,7 @@ TEST_F(Drawing, FilledRectangleCoversItsHalfOpenAreaClipped) {
     const Colour colour = MakeColour(250, 10, 20);
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        DrawRectangle(0, 0, 10, 8, 0, 1);
-        DrawRectangle(c.left, c.top, c.right, c.bottom, colour, 1);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 10; ++x) {
-                bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-                ASSERT_EQ(headless::pixel(x, y), inside ? colour : 0u) << x << "," << y;
-            }
+        ASSERT_TRUE(drawsExactly(c, colour, 1, [&c](int x, int y) { return c.contains(x, y); }));
     }
 }
 
@@ -56,15 +68,10 @@ TEST_F(Drawing, OutlineIsTheBorderOfTheSameRectangle) {
     const Colour colour = MakeColour(0, 200, 100);
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        DrawRectangle(0, 0, 10, 8, 0, 1);
-        DrawRectangle(c.left, c.top, c.right, c.bottom, colour, 0);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 10; ++x) {
-                bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-                bool border = inside && (x == c.left || x == c.right - 1 || y == c.top ||
-                                         y == c.bottom - 1);
-                ASSERT_EQ(headless::pixel(x, y), border ? colour : 0u) << x << "," << y;
-            }
+        ASSERT_TRUE(drawsExactly(c, colour, 0, [&c](int x, int y) {
+            return c.contains(x, y) &&
+                   (x == c.left || x == c.right - 1 || y == c.top || y == c.bottom - 1);
+        }));
     }
 }
 
@@ -156,8 +163,8 @@ TEST_F(Drawing, BlendMixesWithTheClearColourAndTheDrawingBesideIt) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 10; ++x) {
                 const Colour under = y == 0 && x >= 4 && x < 6 ? drawn : clear;
-                const bool blended = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-                ASSERT_EQ(headless::pixel(x, y), blended ? over(under, white) : under) << x << "," << y;
+                ASSERT_EQ(headless::pixel(x, y), c.contains(x, y) ? over(under, white) : under)
+                    << x << "," << y;
             }
     }
 }
