@@ -36,11 +36,11 @@ public:
 
     // Compares the frame with the picture last shown and takes it as the
     // one now shown. Where both carry row spans (core::RowSpan), only the
-    // columns inside them are compared. Returns what differs, top to bottom: for each band of
-    // changed rows (merged across small gaps) the rectangle from its
-    // leftmost to its rightmost changed column. Empty when nothing changed;
-    // the whole area after invalidate, at the first frame, or when the
-    // frame's size changed.
+    // columns inside them are compared. Returns what differs, top to bottom:
+    // for each band of changed rows (merged across small gaps) the rectangle
+    // from its leftmost to its rightmost changed column. Empty when nothing
+    // changed; the whole area after invalidate, at the first frame, or when
+    // the frame's size changed.
     const std::vector<Rect>& update(const Framebuffer& frame);
 
 private:

@@ -7,10 +7,11 @@
 // the X server. Whenever the window system may have lost the picture the
 // whole window is painted again. With framebuffer acceleration off, SDL
 // keeps that surface in shared memory with the X server, which costs a tenth
-// of the CPU of the renderer on a software GL driver and starts faster. The loop paces itself
-// to absolute deadlines of the monotonic clock instead of relying on vsync,
-// so it runs at the asked rate on any display, including virtual ones that
-// report no refresh rate at all.
+// of the CPU of the renderer on a software GL driver and starts faster.
+//
+// The loop paces itself to absolute deadlines of the monotonic clock instead
+// of relying on vsync, so it runs at the asked rate on any display,
+// including virtual ones that report no refresh rate at all.
 #include <SDL.h>
 
 #include <cerrno>

@@ -5,11 +5,13 @@
 // The framebuffer's 0x00RRGGBB pixels are, byte for byte, a top-down 32-bit
 // DIB, so they are handed to SetDIBitsToDevice or StretchDIBits as they are:
 // no copy, whole scales, nearest neighbour, and only the rows and columns
-// that differ from the picture shown before (platform/shown_frame.h). The window's client area is the drawing area
-// times the whole-number scale nearest the monitor's (per-monitor DPI
-// aware), and can be resized as on Linux: the picture is scaled by the
-// largest whole factor that fits and centred on black. Every text handed to
-// Windows is converted from code page 932 and given to the W functions.
+// that differ from the picture shown before (platform/shown_frame.h).
+//
+// The window's client area is the drawing area times the whole-number scale
+// nearest the monitor's (per-monitor DPI aware), and can be resized as on
+// Linux: the picture is scaled by the largest whole factor that fits and
+// centred on black. Every text handed to Windows is converted from code page
+// 932 and given to the W functions.
 //
 // Pacing: absolute deadlines of the performance counter, slept through on a
 // high-resolution waitable timer, or, where Windows has none, with Sleep at
