@@ -54,11 +54,9 @@ void drawnSize(ImageHandle image, int& w, int& h) {
     for (int i = 0; i < kWidth * kHeight; ++i) p[i] = 0xFF000000u;
     // Written behind the platform's back: every row is now unknown, so that
     // the next clear rewrites it whole.
-    for (core::RowSpan& row : core::framebuffer().rows) {
-        row.left = 0;
-        row.right = kWidth;
-    }
+    core::forgetRows();
     DrawImage(0, 0, image, 0);
+    p = const_cast<std::uint32_t*>(headless::pixels());
     w = 0;
     h = 0;
     for (int y = 0; y < kHeight; ++y)

@@ -29,7 +29,11 @@ std::vector<DrawCall>* drawTrace = nullptr;
 } // namespace
 
 Settings& settings() { return theSettings; }
-Framebuffer& framebuffer() { return theFramebuffer; }
+Framebuffer& framebuffer() {
+    detail::settle();
+    return theFramebuffer;
+}
+Framebuffer& detail::canvas() { return theFramebuffer; }
 
 void startCore() {
     Framebuffer& fb = theFramebuffer;
@@ -37,6 +41,7 @@ void startCore() {
     fb.height = theSettings.height > 0 ? theSettings.height : 300;
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
     fb.rows.assign(static_cast<std::size_t>(fb.height), RowSpan{});
+    detail::resetPending();
     if (fixedSeed) {
         generator.seed(*fixedSeed);
     } else {
@@ -48,6 +53,7 @@ void startCore() {
 void endCore() {
     detail::freeImages();
     theFramebuffer = Framebuffer{};
+    detail::resetPending();
 }
 
 void resetAll() {

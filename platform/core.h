@@ -33,8 +33,9 @@ Settings& settings();
 // What is known of one row of the back buffer: every pixel outside the
 // columns [left, right) is `colour` (left >= right: the whole row is).
 // Drawing widens the span; a fill of the whole width in one opaque colour
-// empties it again. That fill then writes only the span, and a window
-// backend compares and sends only the spans of the frames it shows.
+// empties it again. A window backend compares and sends only the spans of
+// the frames it shows, and rows whose signature is unchanged not at all;
+// drawing writes the pixels of only the rows whose signature changed.
 struct RowSpan {
     // The empty span: any span widened by it stays as it was.
     static constexpr int none = std::numeric_limits<int>::max();
@@ -55,7 +56,13 @@ struct Framebuffer {
     // them (empty) is known nothing about.
     std::vector<RowSpan> rows;
 };
+// The framebuffer with every drawing call made so far in its pixels.
 Framebuffer& framebuffer();
+// For code that writes pixels behind the drawing's back (a test marking the
+// screen): the framebuffer's rows are taken as unknown, each given a span of
+// the whole width and a signature no drawing has made, so that every later
+// drawing and comparison treats their pixels as new.
+void forgetRows();
 
 // Allocates the framebuffer at the configured size (cleared to black) and
 // seeds the random source from the clock. Called by each backend's

@@ -42,45 +42,35 @@ void fillSpan(core::Framebuffer& fb, int y, int x0, int x1, Colour colour, int a
 
 // Fills [left, right) x [top, bottom), clipped to the framebuffer.
 void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha) {
-    core::Framebuffer& fb = core::framebuffer();
+    core::Framebuffer& fb = core::detail::canvas();
     int x0 = std::max(left, 0), x1 = std::min(right, fb.width);
     int y0 = std::max(top, 0), y1 = std::min(bottom, fb.height);
     if (x0 >= x1 || y0 >= y1) return;
+    if (alpha <= 0) return;
+    core::detail::PendingDraw draw;
+    draw.kind = core::detail::PendingDraw::Fill;
+    draw.top = y0;
+    draw.bottom = y1;
+    draw.x = x0;
+    draw.right = x1;
+    draw.colour = colour;
+    draw.alpha = alpha;
     if (alpha >= 255 && x0 == 0 && x1 == fb.width && fb.rows.size() == static_cast<std::size_t>(fb.height)) {
-        // Whole rows in one colour (the clear of every frame): a row already
-        // in that colour outside its span needs only the span written.
+        // Whole rows in one colour (the clear of every frame): what was in
+        // them before no longer counts.
         for (int y = y0; y < y1; ++y) {
             core::RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
-            if (row.colour == colour) {
-                if (row.left < row.right) fillSpan(fb, y, row.left, row.right, colour, alpha);
-            } else {
-                fillSpan(fb, y, 0, fb.width, colour, alpha);
-            }
             row = core::RowSpan{};
             row.colour = colour;
             row.signature = core::detail::hashMix(1, colour);
         }
-        return;
+    } else {
+        using core::detail::hashMix;
+        const std::uint64_t call = hashMix(hashMix(hashMix(2, static_cast<std::uint64_t>(x0)), static_cast<std::uint64_t>(x1)),
+                                           colour | static_cast<std::uint64_t>(alpha) << 32);
+        core::detail::touch(x0, y0, x1, y1, call);
     }
-    if (alpha <= 0) return;
-    using core::detail::hashMix;
-    const std::uint64_t call = hashMix(hashMix(hashMix(2, static_cast<std::uint64_t>(x0)), static_cast<std::uint64_t>(x1)),
-                                       colour | static_cast<std::uint64_t>(alpha) << 32);
-    const bool spans = fb.rows.size() == static_cast<std::size_t>(fb.height);
-    for (int y = y0; y < y1; ++y) {
-        if (alpha < 255 && spans) {
-            // Outside its drawn columns a row holds the colour it was filled
-            // with: a blend that lies wholly there (the message log's boxes)
-            // gives every pixel the same colour.
-            const core::RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
-            if (x1 <= row.left || row.right <= x0) {
-                fillSpan(fb, y, x0, x1, core::detail::mix(row.colour, colour, alpha), 255);
-                continue;
-            }
-        }
-        fillSpan(fb, y, x0, x1, colour, alpha);
-    }
-    core::detail::touch(x0, y0, x1, y1, call);
+    core::detail::queue(draw);
 }
 
 } // namespace
@@ -89,8 +79,12 @@ namespace core::detail {
 
 int blendAlpha() { return blendMode == 1 ? blendParam : 255; }
 
+void paintFill(Framebuffer& fb, const PendingDraw& draw, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) fillSpan(fb, y, draw.x, draw.right, draw.colour, draw.alpha);
+}
+
 void touch(long long x0, long long y0, long long x1, long long y1, std::uint64_t call) {
-    Framebuffer& fb = framebuffer();
+    Framebuffer& fb = canvas();
     if (fb.rows.size() != static_cast<std::size_t>(fb.height)) return;
     const int left = static_cast<int>(std::max<long long>(x0, 0));
     const int right = static_cast<int>(std::min<long long>(x1, fb.width));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core.h"
+#include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 
@@ -124,6 +125,8 @@ int ProcessMessage() {
 }
 
 int PresentFrame() {
+    // The pixels of the frame, as a window would show them.
+    core::detail::settle();
     ++state.framesPresented;
     state.leftPressedThisFrame = false;
     return 0;

@@ -104,7 +104,7 @@ const Image* findImage(ImageHandle handle) {
 // are left alone.
 void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& image, ImageHandle handle,
           bool transparent, bool mirror) {
-    core::Framebuffer& fb = core::framebuffer();
+    core::Framebuffer& fb = core::detail::canvas();
     if (width <= 0 || height <= 0 || fb.pixels.empty()) return;
     using I64 = long long;
     // Range of offsets i (0..width) along a row that land on the screen and
@@ -134,12 +134,44 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
         call = hashMix(call, static_cast<std::uint64_t>(value));
     call = hashMix(call, (transparent ? 1u : 0u) | (mirror ? 2u : 0u));
     core::detail::touch(x + i0, y + j0, x + i1, y + j1, call);
-    const bool opaqueCopy = !transparent && opacity >= 255;
-    for (I64 j = j0; j < j1; ++j) {
+    // Every value below lies inside the framebuffer or the image, so int
+    // holds it.
+    core::detail::PendingDraw draw;
+    draw.kind = core::detail::PendingDraw::Image;
+    draw.transparent = transparent;
+    draw.mirror = mirror;
+    draw.top = static_cast<int>(y + j0);
+    draw.bottom = static_cast<int>(y + j1);
+    draw.x = x;
+    draw.y = y;
+    draw.srcX = srcX;
+    draw.srcY = srcY;
+    draw.width = width;
+    draw.from = static_cast<int>(i0);
+    draw.to = static_cast<int>(i1);
+    draw.image = handle;
+    draw.alpha = opacity;
+    core::detail::queue(draw);
+}
+
+} // namespace
+
+namespace core::detail {
+
+void paintImage(Framebuffer& fb, const PendingDraw& draw, int top, int bottom) {
+    const Image* found = findImage(draw.image);
+    if (!found) return;
+    const Image& image = *found;
+    using I64 = long long;
+    const I64 x = draw.x, y = draw.y, srcX = draw.srcX, srcY = draw.srcY, width = draw.width;
+    const I64 i0 = draw.from, i1 = draw.to;
+    const int opacity = draw.alpha;
+    const bool opaqueCopy = !draw.transparent && opacity >= 255;
+    for (I64 j = top - y; j < bottom - y; ++j) {
         const std::uint32_t* srcRow =
             image.pixels.data() + static_cast<std::size_t>(srcY + j) * image.width;
         std::uint32_t* dstRow = fb.pixels.data() + static_cast<std::size_t>(y + j) * fb.width;
-        if (opaqueCopy && !mirror) {
+        if (opaqueCopy && !draw.mirror) {
             // The common opaque copy (the status bar): a straight row copy
             // without the alpha byte.
             const std::uint32_t* from = srcRow + (srcX + i0);
@@ -148,11 +180,11 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
             continue;
         }
         for (I64 i = i0; i < i1; ++i) {
-            I64 sx = mirror ? I64{srcX} + width - 1 - i : I64{srcX} + i;
+            I64 sx = draw.mirror ? srcX + width - 1 - i : srcX + i;
             std::uint32_t p = srcRow[sx];
             std::uint32_t& d = dstRow[x + i];
             int a = opacity;
-            if (transparent) {
+            if (draw.transparent) {
                 std::uint32_t pa = p >> 24;
                 if (pa == 0) continue;
                 if (pa < 255) a = static_cast<int>((pa * static_cast<std::uint32_t>(opacity) + 127) / 255);
@@ -161,10 +193,6 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
         }
     }
 }
-
-} // namespace
-
-namespace core::detail {
 
 void freeImages() {
     images.clear();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/core.h"
 #include "platform/glyph_table.h"
@@ -99,6 +100,10 @@ void forEachChar(const unsigned char* s, std::size_t len, Visit visit) {
     }
 }
 
+// Whether a glyph cell with its left edge at pen can reach a framebuffer
+// width pixels wide.
+bool visible(long long pen, int width) { return pen > -kFullAdvance * 2 && pen < width + kFullAdvance; }
+
 void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     if (core::detail::tracing()) {
         core::DrawCall call;
@@ -109,7 +114,7 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
         call.text.assign(text, len);
         core::detail::record(call);
     }
-    core::Framebuffer& fb = core::framebuffer();
+    core::Framebuffer& fb = core::detail::canvas();
     int opacity = core::detail::blendAlpha();
     if (fb.pixels.empty() || opacity <= 0) return;
     colour &= 0xFFFFFF;
@@ -118,46 +123,41 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     long long drawnLeft = std::numeric_limits<long long>::max();
     long long drawnRight = 0;
     forEachChar(reinterpret_cast<const unsigned char*>(text), len, [&](unsigned key, int advance) {
-        if (key != 0 && pen > -kFullAdvance * 2 && pen < fb.width + kFullAdvance) {
-            const long glyph = glyphOf(key);
-            if (glyph >= 0) {
-                drawnLeft = std::min(drawnLeft, pen);
-                drawnRight = pen + glyphtable::kCellWidth;
-                const bool onScreen = pen >= 0 && pen + glyphtable::kCellWidth <= fb.width && y >= 0 &&
-                                      static_cast<long long>(y) + glyphtable::kCellHeight <= fb.height;
-                std::uint32_t* pixels = fb.pixels.data();
-                if (onScreen && opacity >= 255) {
-                    // The usual case: solid pixels, all inside the framebuffer.
-                    std::uint32_t* const origin = pixels + static_cast<long long>(y) * fb.width + pen;
-                    const long long* const offsets = bitOffsets(fb.width);
-                    const std::uint32_t solid = colour;
-                    forEachBit(glyph, [origin, offsets, solid](unsigned i) { origin[offsets[i]] = solid; });
-                } else {
-                    forEachPixel(glyph, [&](int dx, int dy) {
-                        long long px = pen + dx;
-                        long long py = static_cast<long long>(y) + dy;
-                        if (px < 0 || py < 0 || px >= fb.width || py >= fb.height) return;
-                        std::uint32_t& d = pixels[static_cast<std::size_t>(py) * fb.width + px];
-                        d = core::detail::mix(d, colour, opacity);
-                    });
-                }
-            }
+        if (key != 0 && visible(pen, fb.width) && glyphOf(key) >= 0) {
+            drawnLeft = std::min(drawnLeft, pen);
+            drawnRight = pen + glyphtable::kCellWidth;
         }
         pen += advance;
     });
-    if (drawnLeft < drawnRight) {
-        using core::detail::hashMix;
-        std::uint64_t call = hashMix(hashMix(hashMix(4, static_cast<std::uint64_t>(x)), static_cast<std::uint64_t>(y)),
-                                     colour | static_cast<std::uint64_t>(opacity) << 32);
-        // The text eight bytes at a time, its length last.
-        for (std::size_t i = 0; i < len; i += 8) {
-            std::uint64_t chunk = 0;
-            std::memcpy(&chunk, text + i, std::min<std::size_t>(8, len - i));
-            call = hashMix(call, chunk);
-        }
-        call = hashMix(call, len);
-        core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight, call);
+    if (drawnLeft >= drawnRight) return;
+    const long long top = std::max<long long>(y, 0);
+    const long long bottom = std::min<long long>(static_cast<long long>(y) + glyphtable::kCellHeight, fb.height);
+    if (top >= bottom) return;
+    using core::detail::hashMix;
+    std::uint64_t call = hashMix(hashMix(hashMix(4, static_cast<std::uint64_t>(x)), static_cast<std::uint64_t>(y)),
+                                 colour | static_cast<std::uint64_t>(opacity) << 32);
+    // The text eight bytes at a time, its length last.
+    for (std::size_t i = 0; i < len; i += 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text + i, std::min<std::size_t>(8, len - i));
+        call = hashMix(call, chunk);
     }
+    call = hashMix(call, len);
+    core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight, call);
+
+    std::string& texts = core::detail::pendingText();
+    core::detail::PendingDraw draw;
+    draw.kind = core::detail::PendingDraw::Text;
+    draw.top = static_cast<int>(top);
+    draw.bottom = static_cast<int>(bottom);
+    draw.x = x;
+    draw.y = y;
+    draw.colour = colour;
+    draw.alpha = opacity;
+    draw.from = static_cast<int>(texts.size());
+    texts.append(text, len);
+    draw.to = static_cast<int>(texts.size());
+    core::detail::queue(draw);
 }
 
 // The length of the longest prefix of text[0, len) that ends on a character
@@ -176,6 +176,43 @@ std::size_t wholeCharacters(const char* text, std::size_t len) {
 }
 
 } // namespace
+
+void core::detail::paintText(Framebuffer& fb, const PendingDraw& draw, int top, int bottom) {
+    const std::string& texts = pendingText();
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(texts.data()) + draw.from;
+    const std::size_t len = static_cast<std::size_t>(draw.to - draw.from);
+    const int opacity = draw.alpha;
+    const Colour colour = draw.colour;
+    const long long y = draw.y;
+    // Whole glyph cells inside the rows written and the framebuffer's width
+    // take the fast way.
+    const bool allRows = y >= top && y + glyphtable::kCellHeight <= bottom;
+    std::uint32_t* const pixels = fb.pixels.data();
+    long long pen = draw.x;
+    forEachChar(text, len, [&](unsigned key, int advance) {
+        if (key != 0 && visible(pen, fb.width)) {
+            const long glyph = glyphOf(key);
+            if (glyph >= 0) {
+                const bool inside = allRows && pen >= 0 && pen + glyphtable::kCellWidth <= fb.width;
+                if (inside && opacity >= 255) {
+                    std::uint32_t* const origin = pixels + y * fb.width + pen;
+                    const long long* const offsets = bitOffsets(fb.width);
+                    const std::uint32_t solid = colour;
+                    forEachBit(glyph, [origin, offsets, solid](unsigned i) { origin[offsets[i]] = solid; });
+                } else {
+                    forEachPixel(glyph, [&](int dx, int dy) {
+                        long long px = pen + dx;
+                        long long py = y + dy;
+                        if (px < 0 || px >= fb.width || py < top || py >= bottom) return;
+                        std::uint32_t& d = pixels[static_cast<std::size_t>(py) * fb.width + px];
+                        d = core::detail::mix(d, colour, opacity);
+                    });
+                }
+            }
+        }
+        pen += advance;
+    });
+}
 
 int DrawTextAt(int x, int y, const char* text, Colour colour, Colour /*edgeColour*/) {
     if (!text) return 0;

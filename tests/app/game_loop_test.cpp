@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -217,7 +219,10 @@ protected:
         std::vector<MenuButton> menu;
     };
 
-    static Outcome play(bool whole) {
+    // whole: the menu and the dots drawn the old way; atOnce: every drawing
+    // call writes its pixels at once (the framebuffer carries no row
+    // signatures), instead of being recorded and written where rows changed.
+    static Outcome play(bool whole, bool atOnce = false) {
         headless::reset();
         resetGameObjects();
         practiceMenu.setBuildWhole(whole);
@@ -225,6 +230,7 @@ protected:
         headless::setFrameLimit(4000);
         Outcome outcome;
         headless::setFrameScript([&](int frame) {
+            if (frame == 0 && atOnce) core::framebuffer().rows.clear();
             if (frame > 0) {
                 std::uint64_t hash = 1469598103934665603ull;
                 const std::uint32_t* p = headless::pixels();
@@ -248,6 +254,31 @@ protected:
         return outcome;
     }
 };
+
+TEST_F(WholeAndOnScreen, RecordedDrawingGivesTheFramesOfDrawingAtOnce) {
+    writeCourse();
+    const Outcome recorded = play(false);
+    const Outcome atOnce = play(false, true);
+    ASSERT_EQ(recorded.frames.size(), atOnce.frames.size());
+    for (std::size_t i = 0; i < atOnce.frames.size(); ++i)
+        ASSERT_EQ(recorded.frames[i], atOnce.frames[i]) << "frame " << i;
+    EXPECT_GT(recorded.run.steps, 400);
+}
+
+// The same with the shipped course: its sheets, status bar and toggles.
+TEST_F(WholeAndOnScreen, RecordedDrawingGivesTheFramesOfDrawingAtOnceWithTheShippedCourse) {
+    for (const char* name : {"spell.csv", "unit.csv", "units.png", "guests.png", "on.png", "off.png", "statusbar.PNG"}) {
+        std::ifstream in(std::string(QUILLMERE_DATA_DIR) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        writeFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    const Outcome recorded = play(false);
+    const Outcome atOnce = play(false, true);
+    ASSERT_EQ(recorded.frames.size(), atOnce.frames.size());
+    for (std::size_t i = 0; i < atOnce.frames.size(); ++i)
+        ASSERT_EQ(recorded.frames[i], atOnce.frames[i]) << "frame " << i;
+    EXPECT_GT(recorded.run.steps, 400);
+}
 
 TEST_F(WholeAndOnScreen, SameFramesSameRunSameMenu) {
     writeCourse();

@@ -249,6 +249,76 @@ TEST_F(RowSpans, DrawingKeepsThemTrueAndTheClearOfDrawnColumnsAloneIsExact) {
     }
 }
 
+// Frames whose calls are recorded and whose pixels are then written only
+// into the rows whose signature changed equal the same frames drawn pixel by
+// pixel at once: with frames drawn again unchanged, calls changed one
+// argument at a time, frames that clear only some rows (so that blends pile
+// up on the others) and pixels read in the middle of a frame.
+TEST_F(RowSpans, RecordedDrawingGivesThePixelsOfDrawingAtOnce) {
+    struct Frame {
+        int clearTop = 0;
+        int clearBottom = 36;
+        Colour clearColour = 0;
+        std::vector<Op> calls;
+        std::size_t readAfter = 0;   // read the pixels after this many calls
+    };
+    std::mt19937 random(2718);
+    std::vector<Op> scene;
+    for (int i = 0; i < 14; ++i) scene.push_back(randomOp(random));
+    std::vector<Frame> frames(500);
+    for (Frame& frame : frames) {
+        if (random() % 3 == 0) {
+            Op& op = scene[random() % scene.size()];
+            const Op other = randomOp(random);
+            switch (random() % 9) {
+            case 0: op.colour = other.colour; break;
+            case 1: op.x += 1; break;
+            case 2: op.blend = other.blend; break;
+            case 3: op.w += 1; break;
+            case 4: op.text = other.text; break;
+            case 5: op.srcX = other.srcX; break;
+            case 6: op.srcY = other.srcY; break;
+            case 7: op.mirror = other.mirror; break;
+            default: op = other; break;
+            }
+        }
+        frame.calls = scene;
+        if (random() % 4 == 0) frame.calls.erase(frame.calls.begin() + static_cast<std::ptrdiff_t>(random() % scene.size()));
+        if (random() % 4 == 0) {
+            frame.clearTop = static_cast<int>(random() % 36);
+            frame.clearBottom = frame.clearTop + static_cast<int>(random() % 20);
+        }
+        if (random() % 10 == 0) frame.clearColour = 0x2080C0;
+        frame.readAfter = random() % 5 == 0 ? random() % frame.calls.size() : frame.calls.size();
+    }
+
+    auto play = [&](bool atOnce) {
+        TearDown();
+        SetUp();
+        // Without row signatures every call writes its pixels at once.
+        if (atOnce) core::framebuffer().rows.clear();
+        std::vector<std::vector<std::uint32_t>> shown;
+        for (const Frame& frame : frames) {
+            DrawRectangle(-5, frame.clearTop, 100, frame.clearBottom, frame.clearColour, 1);
+            for (std::size_t i = 0; i < frame.calls.size(); ++i) {
+                if (i == frame.readAfter) headless::pixel(0, 0);
+                draw(frame.calls[i]);
+            }
+            shown.push_back(core::framebuffer().pixels);
+        }
+        return shown;
+    };
+    const auto recorded = play(false);
+    const auto atOnce = play(true);
+    ASSERT_EQ(recorded.size(), atOnce.size());
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const auto differs = std::mismatch(recorded[f].begin(), recorded[f].end(), atOnce[f].begin());
+        ASSERT_TRUE(differs.first == recorded[f].end())
+            << "frame " << f << ", pixel " << (differs.first - recorded[f].begin()) << ": " << std::hex
+            << *differs.first << " instead of " << *differs.second;
+    }
+}
+
 // Frames of a scene that changes a little from frame to frame, each begun
 // with the game's clear: equal signatures mean equal rows, the rectangles
 // keep a screen equal to every frame, and a frame drawn as the one before
