@@ -119,14 +119,24 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     if (fb.pixels.empty() || opacity <= 0) return;
     colour &= 0xFFFFFF;
     long long pen = x;
-    // The columns of the glyph cells drawn, announced once for the line.
+    // The columns of the glyph cells drawn, announced once for the line, and
+    // the bytes of the characters from the first drawn to the last.
     long long drawnLeft = std::numeric_limits<long long>::max();
     long long drawnRight = 0;
+    std::size_t at = 0;
+    std::size_t firstByte = 0;
+    std::size_t endByte = 0;
     forEachChar(reinterpret_cast<const unsigned char*>(text), len, [&](unsigned key, int advance) {
+        const std::size_t bytes = advance == kFullAdvance ? 2 : 1;
         if (key != 0 && visible(pen, fb.width) && glyphOf(key) >= 0) {
-            drawnLeft = std::min(drawnLeft, pen);
+            if (drawnLeft > pen) {
+                drawnLeft = pen;
+                firstByte = at;
+            }
             drawnRight = pen + glyphtable::kCellWidth;
+            endByte = at + bytes;
         }
+        at += bytes;
         pen += advance;
     });
     if (drawnLeft >= drawnRight) return;
@@ -145,17 +155,19 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     call = hashMix(call, len);
     core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight, call);
 
+    // Only the characters that reach the framebuffer are kept, from the
+    // first one's place: a few hundred bytes, however long the text.
     std::string& texts = core::detail::pendingText();
     core::detail::PendingDraw draw;
     draw.kind = core::detail::PendingDraw::Text;
     draw.top = static_cast<int>(top);
     draw.bottom = static_cast<int>(bottom);
-    draw.x = x;
+    draw.x = static_cast<int>(drawnLeft);
     draw.y = y;
     draw.colour = colour;
     draw.alpha = opacity;
     draw.from = static_cast<int>(texts.size());
-    texts.append(text, len);
+    texts.append(text + firstByte, endByte - firstByte);
     draw.to = static_cast<int>(texts.size());
     core::detail::queue(draw);
 }

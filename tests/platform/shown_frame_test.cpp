@@ -168,7 +168,7 @@ protected:
     }
 
     Op randomOp(std::mt19937& random) const {
-        static const char* const texts[] = {"A", "Continue", "しんだ。", "%d 1.5"};
+        static const char* const texts[] = {"A", "Continue", "しんだ。", "%d 1.5", "しんだ。 Continue しんだ。 Continue"};
         static const Colour colours[] = {0x000000, 0xFFFFFF, 0x804020, 0x2080C0};
         Op op;
         op.kind = static_cast<int>(random() % 4);
@@ -183,7 +183,9 @@ protected:
         op.transparent = static_cast<int>(random() % 2);
         op.mirror = static_cast<int>(random() % 2);
         op.blend = random() % 3 == 0 ? static_cast<int>(random() % 256) : 0;
-        op.text = texts[random() % 4];
+        op.text = texts[random() % 5];
+        // A line that begins far off to the left.
+        if (op.kind == 3 && random() % 3 == 0) op.x -= 40;
         if (op.kind == 0 && random() % 3 == 0) {
             // A fill of whole rows, as the clear of every frame is.
             op.x = -5;
