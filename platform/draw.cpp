@@ -40,6 +40,17 @@ void fillSpan(core::Framebuffer& fb, int y, int x0, int x1, Colour colour, int a
     }
 }
 
+// Whether the rows [y0, y1) are all of one colour outside their spans and
+// the columns [x0, x1) lie outside every one of those spans.
+bool overClear(const core::Framebuffer& fb, int x0, int y0, int x1, int y1) {
+    const Colour colour = fb.rows[static_cast<std::size_t>(y0)].colour;
+    for (int y = y0; y < y1; ++y) {
+        const core::RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
+        if (row.colour != colour || !(x1 <= row.left || row.right <= x0)) return false;
+    }
+    return true;
+}
+
 // Fills [left, right) x [top, bottom), clipped to the framebuffer.
 void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha) {
     core::Framebuffer& fb = core::detail::canvas();
@@ -65,6 +76,12 @@ void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha
             row.signature = core::detail::hashMix(1, colour);
         }
     } else {
+        if (alpha < 255 && fb.rows.size() == static_cast<std::size_t>(fb.height) && overClear(fb, x0, y0, x1, y1)) {
+            // Every pixel under a translucent box (the message log's) is the
+            // rows' one colour: each becomes the same mixed colour.
+            draw.colour = core::detail::mix(fb.rows[static_cast<std::size_t>(y0)].colour, colour, alpha);
+            draw.alpha = 255;
+        }
         using core::detail::hashMix;
         const std::uint64_t call = hashMix(hashMix(hashMix(2, static_cast<std::uint64_t>(x0)), static_cast<std::uint64_t>(x1)),
                                            colour | static_cast<std::uint64_t>(alpha) << 32);
