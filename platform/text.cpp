@@ -47,22 +47,32 @@ struct CellPosition {
 };
 constexpr CellPosition kCellPositions;
 
-// Calls lit(i) for each lit bit i of the glyph at byte offset, in order.
+// The bits [from, to) of a glyph's bits base..base + 63, as a word.
+constexpr std::uint64_t bitRange(int from, int to, int base) {
+    const int low = std::clamp(from - base, 0, 64);
+    const int high = std::clamp(to - base, 0, 64);
+    if (low >= high) return 0;
+    const std::uint64_t below = high == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1;
+    return below & ~((std::uint64_t{1} << low) - 1);
+}
+
+// Calls lit(i) for each lit bit i of the glyph at byte offset that lies in
+// the cell rows [firstRow, endRow), in order.
 template <class Lit>
-void forEachBit(long offset, Lit lit) {
+void forEachBitOfRows(long offset, int firstRow, int endRow, Lit lit) {
     const std::uint8_t* at = glyphtable::glyphBits + offset;
-    constexpr std::uint64_t highMask = (std::uint64_t{1} << (glyphtable::kGlyphBits - 64)) - 1;
-    const std::uint64_t words[2] = {load64(at), load64(at + 8) & highMask};
+    const int from = firstRow * glyphtable::kCellWidth;
+    const int to = std::min(endRow * glyphtable::kCellWidth, glyphtable::kGlyphBits);
+    const std::uint64_t words[2] = {load64(at) & bitRange(from, to, 0), load64(at + 8) & bitRange(from, to, 64)};
     for (int w = 0; w < 2; ++w)
         for (std::uint64_t bits = words[w]; bits; bits &= bits - 1)
             lit(static_cast<unsigned>(__builtin_ctzll(bits)) + 64u * w);
 }
 
-// Calls lit(dx, dy) for each lit pixel of the glyph at byte offset, in bit
-// order.
+// Calls lit(i) for each lit bit i of the glyph at byte offset, in order.
 template <class Lit>
-void forEachPixel(long offset, Lit lit) {
-    forEachBit(offset, [&lit](unsigned i) { lit(kCellPositions.dx[i], kCellPositions.dy[i]); });
+void forEachBit(long offset, Lit lit) {
+    forEachBitOfRows(offset, 0, glyphtable::kCellHeight, lit);
 }
 
 // The place of each bit of a glyph in rows width pixels long, from the
@@ -196,27 +206,34 @@ void core::detail::paintText(Framebuffer& fb, const PendingDraw& draw, int top, 
     const int opacity = draw.alpha;
     const Colour colour = draw.colour;
     const long long y = draw.y;
-    // Whole glyph cells inside the rows written and the framebuffer's width
-    // take the fast way.
-    const bool allRows = y >= top && y + glyphtable::kCellHeight <= bottom;
+    // The cell rows that fall into the rows written.
+    const int firstRow = static_cast<int>(std::max<long long>(top - y, 0));
+    const int endRow = static_cast<int>(std::min<long long>(bottom - y, glyphtable::kCellHeight));
     std::uint32_t* const pixels = fb.pixels.data();
+    const long long* const offsets = bitOffsets(fb.width);
     long long pen = draw.x;
     forEachChar(text, len, [&](unsigned key, int advance) {
         if (key != 0 && visible(pen, fb.width)) {
             const long glyph = glyphOf(key);
             if (glyph >= 0) {
-                const bool inside = allRows && pen >= 0 && pen + glyphtable::kCellWidth <= fb.width;
-                if (inside && opacity >= 255) {
-                    std::uint32_t* const origin = pixels + y * fb.width + pen;
-                    const long long* const offsets = bitOffsets(fb.width);
-                    const std::uint32_t solid = colour;
-                    forEachBit(glyph, [origin, offsets, solid](unsigned i) { origin[offsets[i]] = solid; });
+                // Where the cell's top-left pixel is, or would be.
+                const long long origin = y * fb.width + pen;
+                if (pen >= 0 && pen + glyphtable::kCellWidth <= fb.width) {
+                    // The usual case: the whole width of the cell on the screen.
+                    if (opacity >= 255) {
+                        forEachBitOfRows(glyph, firstRow, endRow,
+                                         [&](unsigned i) { pixels[origin + offsets[i]] = colour; });
+                    } else {
+                        forEachBitOfRows(glyph, firstRow, endRow, [&](unsigned i) {
+                            std::uint32_t& d = pixels[origin + offsets[i]];
+                            d = core::detail::mix(d, colour, opacity);
+                        });
+                    }
                 } else {
-                    forEachPixel(glyph, [&](int dx, int dy) {
-                        long long px = pen + dx;
-                        long long py = y + dy;
-                        if (px < 0 || px >= fb.width || py < top || py >= bottom) return;
-                        std::uint32_t& d = pixels[static_cast<std::size_t>(py) * fb.width + px];
+                    forEachBitOfRows(glyph, firstRow, endRow, [&](unsigned i) {
+                        const long long px = pen + kCellPositions.dx[i];
+                        if (px < 0 || px >= fb.width) return;
+                        std::uint32_t& d = pixels[origin + offsets[i]];
                         d = core::detail::mix(d, colour, opacity);
                     });
                 }
