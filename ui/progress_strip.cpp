@@ -21,10 +21,6 @@ constexpr int timelineStartX = 100;
 constexpr int upperBarTop = 195;
 constexpr int lowerBarTop = 200;
 constexpr int barsBottom = 205;
-// Cells past this x are far off the screen; stopping there bounds the work of
-// a frame and keeps x from overflowing when a table asks for absurd numbers
-// of attempts.
-constexpr std::int64_t timelineEndX = 32768;
 
 // 5 per whole percent of hit rate, full red from 51 on.
 Colour dangerRed(const SpellRecord& spell) {
@@ -120,7 +116,10 @@ void drawTimeline() {
         // The place of the pending attempt stays empty: x moves before each cell.
         for (; k < spell.attemptsNeeded; ++k) {
             x += interval;
-            if (x > timelineEndX) return false;
+            // A cell that begins past the right edge shows nothing, nor
+            // does any after it; stopping there bounds the work of a frame
+            // and keeps x from overflowing on absurd numbers of attempts.
+            if (x >= kScreenWidth) return false;
             const int left = static_cast<int>(x);
             const int right = static_cast<int>(std::min<std::int64_t>(x + interval - 2, INT32_MAX));
             DrawRectangle(left, upperBarTop, right, lowerBarTop, upper, 1);

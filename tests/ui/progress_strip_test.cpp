@@ -174,21 +174,19 @@ TEST_F(ProgressStrip, WithoutAWalkerTheTimelineStandsAtItsStart) {
 }
 
 TEST_F(ProgressStrip, AbsurdAttemptCountsEndFarOffScreen) {
-    // Far more cells than could ever be seen: the frame still ends, with the
-    // cells that matter drawn and none at an overflowed position.
+    // Far more cells than could ever be seen: the frame still ends, with
+    // every cell that reaches the screen drawn (x 105, 110, ... 395) and
+    // none that begins past its right edge, nor at an overflowed position.
     spells = {makeSpell("a", 1, 10.0, INT_MAX), makeSpell("b", 1, 10.0, INT_MAX)};
     sizeRunState(1);
     stepInterval = 5;
     drawProgressStrip();
     const std::vector<Box> boxes = rectangles();
-    ASSERT_GT(boxes.size(), 2u + 2 * 80);
-    EXPECT_EQ(boxes[2].x1, 105);
-    int previous = 0;
+    ASSERT_EQ(boxes.size(), 2u + 2 * 59);
     for (std::size_t i = 2; i < boxes.size(); i += 2) {
-        EXPECT_GT(boxes[i].x1, previous);
-        previous = boxes[i].x1;
+        EXPECT_EQ(boxes[i].x1, 105 + 5 * static_cast<int>(i / 2 - 1));
+        EXPECT_EQ(boxes[i + 1].x1, boxes[i].x1);
     }
-    EXPECT_GT(previous, 400);
 }
 
 } // namespace
