@@ -61,8 +61,8 @@ int framesPresented() { return state.framesPresented; }
 void seedRandom(std::uint64_t seed) { core::seedRandom(seed); }
 void scriptRandom(const std::vector<int>& values) { core::scriptRandom(values); }
 
-int width() { return core::framebuffer().width; }
-int height() { return core::framebuffer().height; }
+int width() { return core::detail::canvas().width; }
+int height() { return core::detail::canvas().height; }
 
 std::uint32_t pixel(int x, int y) {
     const core::Framebuffer& fb = core::framebuffer();

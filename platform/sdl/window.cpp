@@ -22,6 +22,7 @@
 #include "platform/core.h"
 #include "platform/platform.h"
 #include "platform/frame_pacer.h"
+#include "platform/internal.h"
 #include "platform/shown_frame.h"
 
 #ifdef QUILLMERE_FRAME_REPORT
@@ -143,7 +144,9 @@ pacing::Placement currentPlacement() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(state.window, &width, &height);
-    const core::Framebuffer& framebuffer = core::framebuffer();
+    // Only the size: the mouse is read while a frame is being drawn, and
+    // the drawing is written into the pixels when the frame is shown.
+    const core::Framebuffer& framebuffer = core::detail::canvas();
     return pacing::placeDrawingArea(framebuffer.width, framebuffer.height, width, height);
 }
 

@@ -24,6 +24,7 @@
 
 #include "platform/core.h"
 #include "platform/frame_pacer.h"
+#include "platform/internal.h"
 #include "platform/platform.h"
 #include "platform/shown_frame.h"
 #include "platform/win32/wide_text.h"
@@ -139,7 +140,9 @@ std::int64_t counterNow() {
 pacing::Placement currentPlacement() {
     RECT client{};
     GetClientRect(state.window, &client);
-    const core::Framebuffer& fb = core::framebuffer();
+    // Only the size: the mouse is read while a frame is being drawn, and
+    // the drawing is written into the pixels when the frame is shown.
+    const core::Framebuffer& fb = core::detail::canvas();
     return pacing::placeDrawingArea(fb.width, fb.height, client.right, client.bottom);
 }
 
@@ -334,7 +337,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_GETMINMAXINFO: {
         // No smaller than the drawing area at scale 1.
-        const core::Framebuffer& fb = core::framebuffer();
+        const core::Framebuffer& fb = core::detail::canvas();
         if (fb.width > 0) {
             const SIZE least = outerSize(fb.width, fb.height, windowDpi(window));
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
