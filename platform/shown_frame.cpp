@@ -6,6 +6,33 @@
 
 namespace core {
 
+namespace {
+
+// Eight pixels at a time while they are equal, then one at a time.
+constexpr int kChunk = 8;
+bool sameChunk(const std::uint32_t* a, const std::uint32_t* b) {
+    return std::memcmp(a, b, kChunk * sizeof *a) == 0;
+}
+
+// The first column of [from, to) where the two rows differ; to when none.
+int firstDifference(const std::uint32_t* now, const std::uint32_t* was, int from, int to) {
+    int x = from;
+    while (to - x >= kChunk && sameChunk(now + x, was + x)) x += kChunk;
+    while (x < to && now[x] == was[x]) ++x;
+    return x;
+}
+
+// One past the last column of [from, to) where the rows differ; the rows
+// differ at from.
+int endOfDifferences(const std::uint32_t* now, const std::uint32_t* was, int from, int to) {
+    int x = to;
+    while (x - from >= kChunk && sameChunk(now + x - kChunk, was + x - kChunk)) x -= kChunk;
+    while (now[x - 1] == was[x - 1]) --x;
+    return x;
+}
+
+} // namespace
+
 const std::vector<Rect>& ShownFrame::update(const Framebuffer& frame) {
     changed_.clear();
     const int width = frame.width;
@@ -50,13 +77,9 @@ const std::vector<Rect>& ShownFrame::update(const Framebuffer& frame) {
         }
         const std::uint32_t* now = frame.pixels.data() + static_cast<std::size_t>(y) * width;
         std::uint32_t* was = pixels_.data() + static_cast<std::size_t>(y) * width;
-        if (std::memcmp(now + from, was + from, static_cast<std::size_t>(to - from) * sizeof(std::uint32_t)) == 0)
-            continue;
-        // The columns differ somewhere, so both scans stop inside them.
-        int left = from;
-        while (now[left] == was[left]) ++left;
-        int right = to;
-        while (now[right - 1] == was[right - 1]) --right;
+        const int left = firstDifference(now, was, from, to);
+        if (left == to) continue;
+        const int right = endOfDifferences(now, was, left, to);
         std::memcpy(was + left, now + left, static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
 
         if (open && y - lastChanged - 1 < mergeGap) {
