@@ -5,15 +5,18 @@
 # first presented frame. Prints figures; passes or fails nothing.
 #
 # Every program runs in its own private Xvfb, so the X server's work for
-# each one is its own server's CPU time. The programs are measured in turn,
-# one running at a time, round after round, so that load from elsewhere on
-# the machine spreads over all of them; the figures are medians with their
-# range. CPU time is the scheduler's nanosecond accounting
-# (/proc/PID/task/*/schedstat).
+# each one is its own server's CPU time, and each program shares a
+# processor of its own with its server (PIN=0: wherever the scheduler puts
+# them). All programs run through the same measuring windows, so that load
+# from elsewhere on the machine weighs on them alike; every window gives
+# each program's ratio to the bare loop, and the figures are medians with
+# their range. INTERLEAVED=1 measures the programs in turn instead, one
+# running at a time, round after round. CPU time is the scheduler's
+# nanosecond accounting (/proc/PID/task/*/schedstat).
 #
 # Usage: cpu.sh QUILLMERE QUILLMERE_FRAME_REPORT MINIMAL_SDL GAMEDATA [SECONDS [WINDOWS]]
 # With BEFORE=/path/to/another/quillmere in the environment, that build is
-# measured too, at both paces, in the same rounds (a before-and-after).
+# measured too, at both paces, in the same windows (a before-and-after).
 set -u
 
 GAME=$(realpath "$1")
@@ -61,9 +64,28 @@ cpu_ns() {
     cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%d\n", sum}'
 }
 
+# Each program and its X server share one processor of their own (the
+# second processor for the first program, and so on), when the machine has
+# enough: where the scheduler would put them, and whether the two share a
+# processor, changes the cost of every round trip between them by more
+# than the differences measured here. PIN=0 leaves the placement to the
+# scheduler.
+declare -A CPU_OF
+cpus=$(nproc)
+next_cpu=1
+for name in "${NAMES[@]}"; do
+    if [ "${PIN:-1}" = 1 ] && [ "$cpus" -gt "${#NAMES[@]}" ]; then
+        CPU_OF[$name]="taskset -c $next_cpu"
+        next_cpu=$((next_cpu + 1))
+    else
+        CPU_OF[$name]=""
+    fi
+done
+
 # Starts a private Xvfb for $1; sets XPID[$1] and DISPLAY_OF[$1].
 start_server() {
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3>"$WORK/$1.display" >/dev/null 2>&1 &
+    # shellcheck disable=SC2086
+    ${CPU_OF[$1]} Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 800x600x24 3>"$WORK/$1.display" >/dev/null 2>&1 &
     XPID[$1]=$!
     for _ in $(seq 100); do [ -s "$WORK/$1.display" ] && break; sleep 0.05; done
     DISPLAY_OF[$1]=":$(cat "$WORK/$1.display")"
@@ -74,7 +96,7 @@ start_server() {
 launch() {
     local wid=""
     # shellcheck disable=SC2086
-    (cd "$DATA" && DISPLAY=${DISPLAY_OF[$1]} exec ${COMMAND[$1]}) >/dev/null 2>"$WORK/$1.stderr" &
+    (cd "$DATA" && DISPLAY=${DISPLAY_OF[$1]} exec ${CPU_OF[$1]} ${COMMAND[$1]}) >/dev/null 2>"$WORK/$1.stderr" &
     PID[$1]=$!
     for _ in $(seq 200); do
         wid=$(DISPLAY=${DISPLAY_OF[$1]} xdotool search --onlyvisible --name "^${WINDOW_NAME[$1]}\$" 2>/dev/null | head -n 1)
@@ -109,14 +131,34 @@ for name in game-fast ${BEFORE:+before-fast}; do
 done
 sleep 1.5
 
-# Interleaved windows: one program runs at a time, the others are stopped
-# (SIGSTOP), in an order that rotates from window to window. Each line of
-# $WORK/samples is "name own x": own and X server CPU seconds per
-# wall-clock second.
-for name in "${NAMES[@]}"; do kill -STOP "${PID[$name]}"; done
+# Each line of $WORK/samples is "window name own x": own and X server CPU
+# seconds per wall-clock second in that window.
 : >"$WORK/samples"
-echo "CPU seconds per wall-clock second, $WINDOWS windows of $SECONDS_MEASURED s per program, 60 Hz, interleaved"
 count=${#NAMES[@]}
+if [ "${INTERLEAVED:-0}" != 1 ]; then
+# All programs run through the same windows, so that whatever else loads
+# the machine meanwhile weighs on them alike; each window gives a ratio.
+echo "CPU seconds per wall-clock second, $WINDOWS windows of $SECONDS_MEASURED s, all programs at once, 60 Hz"
+declare -A C0 X0
+for window in $(seq "$WINDOWS"); do
+    line="  window $window:"
+    for name in "${NAMES[@]}"; do C0[$name]=$(cpu_ns "${PID[$name]}"); X0[$name]=$(cpu_ns "${XPID[$name]}"); done
+    w0=$(now_ns)
+    sleep "$SECONDS_MEASURED"
+    w1=$(now_ns)
+    for name in "${NAMES[@]}"; do
+        c1=$(cpu_ns "${PID[$name]}"); x1=$(cpu_ns "${XPID[$name]}")
+        sample=$(awk -v c=$((c1 - C0[$name])) -v x=$((x1 - X0[$name])) -v w=$((w1 - w0)) 'BEGIN {printf "%.4f %.4f", c / w, x / w}')
+        echo "$window $name $sample" >>"$WORK/samples"
+        line="$line $name ${sample/ /+}"
+    done
+    echo "$line"
+done
+else
+# Interleaved windows: one program runs at a time, the others are stopped
+# (SIGSTOP), in an order that rotates from window to window.
+for name in "${NAMES[@]}"; do kill -STOP "${PID[$name]}"; done
+echo "CPU seconds per wall-clock second, $WINDOWS windows of $SECONDS_MEASURED s per program, 60 Hz, interleaved"
 for window in $(seq "$WINDOWS"); do
     line="  round $window:"
     for i in $(seq 0 $((count - 1))); do
@@ -128,16 +170,17 @@ for window in $(seq "$WINDOWS"); do
         c1=$(cpu_ns "${PID[$name]}"); x1=$(cpu_ns "${XPID[$name]}"); w1=$(now_ns)
         kill -STOP "${PID[$name]}"
         sample=$(awk -v c=$((c1 - c0)) -v x=$((x1 - x0)) -v w=$((w1 - w0)) 'BEGIN {printf "%.4f %.4f", c / w, x / w}')
-        echo "$name $sample" >>"$WORK/samples"
+        echo "$window $name $sample" >>"$WORK/samples"
         line="$line $name ${sample/ /+}"
     done
     echo "$line"
 done
 for name in "${NAMES[@]}"; do kill -CONT "${PID[$name]}"; done
+fi
 
 # Median and range of one column (2 own, 3 X, 4 total) of one program.
 stat_of() {
-    awk -v n="$1" -v col="$2" '$1 == n { v[++k] = (col == 4 ? $2 + $3 : $col) }
+    awk -v n="$1" -v col="$2" '$2 == n { v[++k] = (col == 4 ? $3 + $4 : $(col + 1)) }
         END {
             for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
             med = (k % 2) ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2
@@ -156,6 +199,23 @@ for name in game-normal game-fast ${BEFORE:+before-normal before-fast}; do
     awk -v n="$name" -v go="$(median_of "$name" 2)" -v gt="$(median_of "$name" 4)" \
         -v bo="$(median_of bare-full 2)" -v bt="$(median_of bare-full 4)" \
         'BEGIN {printf "  %-12s own %.2f  total %.2f\n", n, go / bo, gt / bt}'
+done
+# The same, window by window: the median of each window's ratio (a window's
+# programs ran all at once, or one after the other with INTERLEAVED=1).
+echo "Game beside the bare full-present loop, median of the ratios of each window [lowest-highest]:"
+for name in game-normal game-fast ${BEFORE:+before-normal before-fast}; do
+    awk -v n="$name" '
+        $2 == "bare-full" { bo[$1] = $3; bt[$1] = $3 + $4 }
+        $2 == n { go[$1] = $3; gt[$1] = $3 + $4 }
+        function stat(v, k,   i, j, t, med) {
+            for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+            med = (k % 2) ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2
+            return sprintf("%.2f [%.2f-%.2f]", med, v[1], v[k])
+        }
+        END {
+            for (w in go) if (w in bo) { ++k; ro[k] = go[w] / bo[w]; rt[k] = gt[w] / bt[w] }
+            printf "  %-12s own %s  total %s\n", n, stat(ro, k), stat(rt, k)
+        }' "$WORK/samples"
 done
 for name in "${NAMES[@]}"; do [ "$name" = game-normal ] || kill "${PID[$name]}" 2>/dev/null; done
 
