@@ -151,8 +151,9 @@ install: configure
 
 # Desktop benchmark: CPU per second of the game's window (its own and the X
 # server's) at both paces beside the bare SDL2 loop presenting all, one band
-# or nothing, in interleaved windows; unfocused; the frame rate; start-up.
-# make bench-desktop [DESKTOP_SECONDS=8 DESKTOP_ROUNDS=5]
+# or nothing, all through the same windows; unfocused; the frame rate;
+# start-up. make bench-desktop [DESKTOP_SECONDS=8 DESKTOP_ROUNDS=5]
+# (INTERLEAVED=1: one program at a time; PIN=0: no processor pinning).
 DESKTOP_SECONDS ?= 8
 DESKTOP_ROUNDS  ?= 5
 .PHONY: bench-desktop
