@@ -66,7 +66,8 @@ void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha
     draw.right = x1;
     draw.colour = colour;
     draw.alpha = alpha;
-    if (alpha >= 255 && x0 == 0 && x1 == fb.width && fb.rows.size() == static_cast<std::size_t>(fb.height)) {
+    const bool rowsKept = fb.rows.size() == static_cast<std::size_t>(fb.height);
+    if (alpha >= 255 && x0 == 0 && x1 == fb.width && rowsKept) {
         // Whole rows in one colour (the clear of every frame): what was in
         // them before no longer counts.
         for (int y = y0; y < y1; ++y) {
@@ -76,7 +77,7 @@ void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha
             row.signature = core::detail::hashMix(1, colour);
         }
     } else {
-        if (alpha < 255 && fb.rows.size() == static_cast<std::size_t>(fb.height) && overClear(fb, x0, y0, x1, y1)) {
+        if (alpha < 255 && rowsKept && overClear(fb, x0, y0, x1, y1)) {
             // Every pixel under a translucent box (the message log's) is the
             // rows' one colour: each becomes the same mixed colour.
             draw.colour = core::detail::mix(fb.rows[static_cast<std::size_t>(y0)].colour, colour, alpha);

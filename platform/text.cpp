@@ -69,12 +69,6 @@ void forEachBitOfRows(long offset, int firstRow, int endRow, Lit lit) {
             lit(static_cast<unsigned>(__builtin_ctzll(bits)) + 64u * w);
 }
 
-// Calls lit(i) for each lit bit i of the glyph at byte offset, in order.
-template <class Lit>
-void forEachBit(long offset, Lit lit) {
-    forEachBitOfRows(offset, 0, glyphtable::kCellHeight, lit);
-}
-
 // The place of each bit of a glyph in rows width pixels long, from the
 // cell's top-left pixel; worked out again when the width changes.
 const long long* bitOffsets(long long width) {

@@ -253,16 +253,22 @@ protected:
         outcome.menu = practiceMenu;
         return outcome;
     }
+
+    // The course in the working directory, played recorded and at once:
+    // the same frames, and the run went on long enough to count.
+    static void expectRecordedDrawingAsAtOnce() {
+        const Outcome recorded = play(false);
+        const Outcome atOnce = play(false, true);
+        ASSERT_EQ(recorded.frames.size(), atOnce.frames.size());
+        for (std::size_t i = 0; i < atOnce.frames.size(); ++i)
+            ASSERT_EQ(recorded.frames[i], atOnce.frames[i]) << "frame " << i;
+        EXPECT_GT(recorded.run.steps, 400);
+    }
 };
 
 TEST_F(WholeAndOnScreen, RecordedDrawingGivesTheFramesOfDrawingAtOnce) {
     writeCourse();
-    const Outcome recorded = play(false);
-    const Outcome atOnce = play(false, true);
-    ASSERT_EQ(recorded.frames.size(), atOnce.frames.size());
-    for (std::size_t i = 0; i < atOnce.frames.size(); ++i)
-        ASSERT_EQ(recorded.frames[i], atOnce.frames[i]) << "frame " << i;
-    EXPECT_GT(recorded.run.steps, 400);
+    expectRecordedDrawingAsAtOnce();
 }
 
 // The same with the shipped course: its sheets, status bar and toggles.
@@ -272,12 +278,7 @@ TEST_F(WholeAndOnScreen, RecordedDrawingGivesTheFramesOfDrawingAtOnceWithTheShip
         ASSERT_TRUE(in) << name;
         writeFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
     }
-    const Outcome recorded = play(false);
-    const Outcome atOnce = play(false, true);
-    ASSERT_EQ(recorded.frames.size(), atOnce.frames.size());
-    for (std::size_t i = 0; i < atOnce.frames.size(); ++i)
-        ASSERT_EQ(recorded.frames[i], atOnce.frames[i]) << "frame " << i;
-    EXPECT_GT(recorded.run.steps, 400);
+    expectRecordedDrawingAsAtOnce();
 }
 
 TEST_F(WholeAndOnScreen, SameFramesSameRunSameMenu) {
