@@ -14,7 +14,7 @@
 #include "ui/progress_strip.h"
 #include "ui/status_panel.h"
 
-int runGame() {
+int startGame() {
     ChangeWindowMode(1);
     SetWindowTitle("Quillmere");
     SetLogFileOutput(0);
@@ -29,7 +29,11 @@ int runGame() {
     initRunState();
     rebuildPracticeMenu();
     spawnWalker();
+    return 0;
+}
 
+int runGame() {
+    if (startGame() == -1) return -1;
     while (ProcessMessage() != -1) {
         runFrame();
         PresentFrame();

@@ -6,6 +6,12 @@
 // -1 when the platform cannot start, 0 after a normal end.
 int runGame();
 
+// Start-up alone: the platform configured and started, the files loaded, the
+// run, menu and walker made. -1 when the platform cannot start (nothing is
+// loaded then), else 0. For a backend whose frames are called by its system
+// (a browser's animation frames) rather than looped here.
+int startGame();
+
 // One frame of the loop, before it is presented: clear, draw and tick
 // everything, handle the mouse.
 void runFrame();

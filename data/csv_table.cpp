@@ -26,9 +26,9 @@ struct SpecialBytes {
     bool table[256] = {};
     constexpr SpecialBytes() {
         table[quote] = true;
-        table[','] = true;
-        table['\n'] = true;
-        table['\r'] = true;
+        table[static_cast<unsigned char>(',')] = true;
+        table[static_cast<unsigned char>('\n')] = true;
+        table[static_cast<unsigned char>('\r')] = true;
         table[endOfFileMark] = true;
     }
 };

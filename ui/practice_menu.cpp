@@ -1,7 +1,9 @@
 // The practice menu: clickable labels that choose the practice target.
 #include "ui/practice_menu.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,8 +53,19 @@ char* appendText(char* end, char* limit, const char* text) {
 // "%.Nf" writes it (std::to_chars in fixed form is defined to match it, and
 // runs after every attempt far faster).
 char* appendFixed(char* end, char* limit, double value, int decimals) {
+#if defined(__cpp_lib_to_chars)
     std::to_chars_result result = std::to_chars(end, limit, value, std::chars_format::fixed, decimals);
     return result.ec == std::errc() ? result.ptr : end;
+#else
+    // A standard library without to_chars for doubles (libc++ before 17,
+    // as in the web build): printf itself, in the C locale the game keeps.
+    // Nothing is appended when the text does not fit, as with to_chars.
+    char text[DBL_MAX_10_EXP + 64];
+    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text || length > limit - end) return end;
+    std::memcpy(end, text, static_cast<std::size_t>(length));
+    return end + length;
+#endif
 }
 
 // Room for a spell label's whole text: a name of up to 1023 bytes, the

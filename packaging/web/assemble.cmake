@@ -1,0 +1,27 @@
+# Puts the web page together in OUT: the page's files from SOURCES, the
+# program from PROGRAM, the icon's pictures from ICONS, the font's licence;
+# then the service worker with the list of every file and a version made
+# from their contents, so that a changed page replaces the cached one.
+#   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DOUT=... -P assemble.cmake
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+file(COPY ${SOURCES}/index.html ${SOURCES}/page.js ${SOURCES}/quillmere.webmanifest DESTINATION ${OUT})
+file(COPY ${PROGRAM}/quillmere.js ${PROGRAM}/quillmere.wasm ${PROGRAM}/quillmere.data DESTINATION ${OUT})
+file(COPY_FILE ${ICONS}/32x32/quillmere.png ${OUT}/icon-32.png)
+file(COPY_FILE ${ICONS}/256x256/quillmere.png ${OUT}/icon-256.png)
+file(COPY_FILE ${LICENCE} ${OUT}/font-licence.txt)
+
+file(GLOB files RELATIVE ${OUT} ${OUT}/*)
+list(SORT files)
+set(list "")
+set(hashes "")
+foreach(name ${files})
+  file(SHA256 ${OUT}/${name} hash)
+  string(APPEND hashes "${name} ${hash}\n")
+  string(APPEND list "  './${name}',\n")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 version)
+set(QUILLMERE_PAGE_VERSION ${version})
+set(QUILLMERE_PAGE_FILES "  './',\n${list}")
+configure_file(${SOURCES}/sw.js ${OUT}/sw.js @ONLY)
