@@ -17,8 +17,10 @@
 // it before the program starts, fixes the random seed ({seed}) and makes the
 // game stand still once a number of frames has been presented ({stopAt});
 // {frames} counts the frames presented.
+// Each instance counts its own frames from 0.
 EM_JS(double, qm_test_seed, (), {
     const test = globalThis.quillmereTest;
+    if (test) test.frames = 0;
     return test && typeof test.seed === 'number' ? test.seed : -1;
 });
 EM_JS(int, qm_test_stopped, (), {

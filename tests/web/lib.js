@@ -1,0 +1,182 @@
+// What the web page's tests and benchmark share: a static server on a free
+// loopback port, Debian's Chromium through puppeteer-core, and readers of
+// the game's canvas and state.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
+  '.data': 'application/octet-stream',
+};
+
+// Serves folder on 127.0.0.1 at a free port; every request's path is kept.
+function serve(folder) {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    requests.push(url.pathname);
+    let file = path.join(folder, decodeURIComponent(url.pathname));
+    if (!file.startsWith(folder)) file = folder + '/nothing';
+    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                               'Cache-Control': 'no-cache'});
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const port = server.address().port;
+      resolve({
+        url: 'http://127.0.0.1:' + port + '/', requests,
+        close: () => new Promise((done) => { server.closeAllConnections && server.closeAllConnections(); server.close(done); }),
+      });
+    });
+  });
+}
+
+// Debian's Chromium, headless; without its sandbox only as root, where it
+// cannot have one.
+function launch(args = []) {
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [...(root ? ['--no-sandbox'] : []), '--mute-audio', '--no-first-run', ...args],
+  });
+}
+
+// A page that fixes the test build's seed and frame count before it starts.
+async function openTestPage(browser, url, test) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 900, height: 700});
+  if (test) await page.evaluateOnNewDocument((t) => { globalThis.quillmereTest = t; }, test);
+  page.on('pageerror', (error) => console.error('page error: ' + error));
+  await page.goto(url);
+  return page;
+}
+
+function frames(page) {
+  return page.evaluate(() => (globalThis.quillmereTest ? globalThis.quillmereTest.frames | 0 : -1));
+}
+
+// Waits until the test build has presented at least n frames (no time limit
+// of its own beyond the test's: a loaded machine may be slow).
+function waitFrames(page, n, timeout = 60000) {
+  return page.waitForFunction((count) => globalThis.quillmereTest && globalThis.quillmereTest.frames >= count,
+                              {polling: 20, timeout}, n);
+}
+
+// The canvas's 400 x 300 pixels as red, green, blue bytes.
+async function canvasPixels(page) {
+  const text = await page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+    for (let i = 0, j = 0; i < data.length; i += 4) {
+      rgb[j++] = data[i];
+      rgb[j++] = data[i + 1];
+      rgb[j++] = data[i + 2];
+    }
+    let binary = '';
+    for (let i = 0; i < rgb.length; i += 8192) binary += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+    return btoa(binary);
+  });
+  return Buffer.from(text, 'base64');
+}
+
+// The page position (CSS pixels) of drawing-area pixel (x, y)'s centre.
+async function pagePoint(page, x, y) {
+  return page.evaluate((ax, ay) => {
+    const canvas = document.getElementById('game');
+    const box = canvas.getBoundingClientRect();
+    return {x: box.left + (ax + 0.5) * box.width / canvas.width, y: box.top + (ay + 0.5) * box.height / canvas.height};
+  }, x, y);
+}
+
+// The runs of timeline colour along the timeline's upper bar (row 197) from
+// x 130 on, as [start, end] pairs; runs cut by x 130 or the edge left out.
+function barRuns(rgb) {
+  const runs = [];
+  let start = -1;
+  let cut = false;
+  for (let x = 130; x < 400; ++x) {
+    const i = (197 * 400 + x) * 3;
+    const bar = (rgb[i] === 0xFF && rgb[i + 1] === 0x40 && rgb[i + 2] === 0x40) ||
+                (rgb[i] === 0x80 && rgb[i + 1] === 0xFF && rgb[i + 2] === 0x40);
+    if (bar && start < 0) {
+      start = x;
+      cut = x === 130;
+    }
+    if (!bar && start >= 0) {
+      if (!cut) runs.push([start, x - 1]);
+      start = -1;
+    }
+  }
+  return runs;
+}
+
+// The width of every complete timeline cell, or throws when they differ.
+function cellWidth(rgb) {
+  const widths = new Set(barRuns(rgb).map(([a, b]) => b - a + 1));
+  if (widths.size !== 1) throw new Error('timeline cells of widths ' + [...widths].join(', '));
+  return [...widths][0];
+}
+
+// A course as the desktop tests make it (tests/courses/check_course.sh):
+// the shipped pictures, the base tables, then the case's own files, less
+// the names its file `remove` lists. Returns the folder, named name.
+function makeCourse(root, name, fixture) {
+  const gamedata = path.join(root, 'gamedata');
+  const fixtures = path.join(root, 'tests/fixtures/courses');
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-web-'));
+  const course = path.join(work, name);
+  fs.mkdirSync(course);
+  for (const file of fs.readdirSync(gamedata)) {
+    if (fixture === 'shipped' || /\.png$/i.test(file)) fs.copyFileSync(path.join(gamedata, file), path.join(course, file));
+  }
+  if (fixture !== 'shipped') {
+    for (const file of fs.readdirSync(path.join(fixtures, 'base'))) {
+      if (file.endsWith('.csv')) fs.copyFileSync(path.join(fixtures, 'base', file), path.join(course, file));
+    }
+    const dir = path.join(fixtures, fixture);
+    const remove = path.join(dir, 'remove');
+    if (fs.existsSync(remove)) {
+      for (const file of fs.readFileSync(remove, 'utf8').split('\n').filter(Boolean)) {
+        fs.rmSync(path.join(course, file), {recursive: true, force: true});
+      }
+    }
+    for (const file of fs.readdirSync(dir)) {
+      if (file === 'remove' || file === 'options' || file.startsWith('expected-')) continue;
+      fs.cpSync(path.join(dir, file), path.join(course, file), {recursive: true});
+    }
+  }
+  return {folder: course, remove: () => fs.rmSync(work, {recursive: true, force: true})};
+}
+
+// Chooses a folder in the page's folder picker, as a player would.
+async function chooseFolder(page, folder) {
+  const input = await page.$('#folder');
+  const session = await page.createCDPSession();
+  const {node} = await session.send('DOM.describeNode', {objectId: input.remoteObject().objectId});
+  await session.send('DOM.setFileInputFiles', {files: [folder], backendNodeId: node.backendNodeId});
+  await session.detach();
+}
+
+// The lines the page shows under the picture.
+function problemLines(page) {
+  return page.evaluate(() => document.getElementById('problems').textContent.split('\n').filter(Boolean));
+}
+
+module.exports = {serve, launch, openTestPage, frames, waitFrames, canvasPixels, pagePoint, barRuns, cellWidth,
+                  makeCourse, chooseFolder, problemLines};

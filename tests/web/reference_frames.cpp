@@ -1,0 +1,52 @@
+// The frames that the web page's tests compare the browser's canvas with:
+// the game on the headless backend in FOLDER with the random seed SEED, and
+// each listed frame's pixels written as OUT/frame-N.rgb (400 x 300 x red,
+// green, blue bytes, row by row), N counting the frames presented.
+//   quillmere_web_reference SEED FOLDER OUT N...
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "platform/headless.h"
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: quillmere_web_reference SEED FOLDER OUT N...\n");
+        return 2;
+    }
+    const std::string out = argv[3];
+    std::vector<int> frames;
+    for (int i = 4; i < argc; ++i) frames.push_back(std::atoi(argv[i]));
+    if (chdir(argv[2]) != 0) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    bool written = true;
+    headless::seedRandom(std::strtoull(argv[1], nullptr, 10));
+    headless::setFrameLimit(*std::max_element(frames.begin(), frames.end()));
+    // Called before each frame, with the frames presented so far: the
+    // framebuffer then holds the last one presented.
+    headless::setFrameScript([&](int frame) {
+        if (std::find(frames.begin(), frames.end(), frame) == frames.end()) return;
+        std::vector<unsigned char> rgb;
+        rgb.reserve(static_cast<std::size_t>(headless::width()) * headless::height() * 3);
+        for (int y = 0; y < headless::height(); ++y)
+            for (int x = 0; x < headless::width(); ++x) {
+                const std::uint32_t pixel = headless::pixel(x, y);
+                rgb.push_back(static_cast<unsigned char>(pixel >> 16));
+                rgb.push_back(static_cast<unsigned char>(pixel >> 8));
+                rgb.push_back(static_cast<unsigned char>(pixel));
+            }
+        const std::string name = out + "/frame-" + std::to_string(frame) + ".rgb";
+        std::FILE* file = std::fopen(name.c_str(), "wb");
+        if (!file || std::fwrite(rgb.data(), 1, rgb.size(), file) != rgb.size()) written = false;
+        if (file && std::fclose(file) != 0) written = false;
+    });
+    if (runGame() != 0 || !written) return 1;
+    return 0;
+}
