@@ -210,6 +210,21 @@ int RandomUpTo(int n) {
         return v < 0 ? 0 : (v > n ? n : v);
     }
     if (n <= 0) return 0;
-    std::uniform_int_distribution<int> pick(0, n);
-    return pick(core::generator);
+    // Drawn the same way by every standard library, so that a seed gives
+    // the same run in every build (std::uniform_int_distribution is not:
+    // libc++'s draws other numbers than libstdc++'s). Lemire's multiply and
+    // reject, the method of libstdc++'s own distribution for a 64-bit
+    // generator, whose numbers these are.
+    __extension__ using Wide = unsigned __int128;
+    const std::uint64_t range = static_cast<std::uint64_t>(n) + 1;
+    Wide product = static_cast<Wide>(core::generator()) * range;
+    std::uint64_t low = static_cast<std::uint64_t>(product);
+    if (low < range) {
+        const std::uint64_t threshold = (0 - range) % range;
+        while (low < threshold) {
+            product = static_cast<Wide>(core::generator()) * range;
+            low = static_cast<std::uint64_t>(product);
+        }
+    }
+    return static_cast<int>(product >> 64);
 }

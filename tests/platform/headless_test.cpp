@@ -212,6 +212,29 @@ TEST(Headless, RandomNumbersScriptedSeededAndInRange) {
     headless::reset();
 }
 
+// A seed gives the same numbers in every build, whatever its standard
+// library (these are the numbers of libstdc++'s uniform distribution over
+// mt19937_64, which the Linux build drew before; a browser's build uses
+// libc++, whose distribution draws others).
+TEST(Headless, RandomUpToDrawsTheSameNumbersInEveryBuild) {
+    headless::reset();
+    headless::seedRandom(99);
+    ASSERT_EQ(InitPlatform(), 0);
+    const struct {
+        int n;
+        std::vector<int> values;
+    } cases[] = {
+        {100000, {43454, 98113, 67010, 13926, 64316}},
+        {9, {4, 7, 2, 2, 3}},
+        {1, {0, 1, 0, 0, 1}},
+        {2147483647, {1176923565, 1792135880, 1152821246, 1164560601, 1053329573}},
+        {3, {0, 1, 0, 3, 1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(draws(c.n, 5), c.values) << "RandomUpTo(" << c.n << ")";
+    EndPlatform();
+    headless::reset();
+}
+
 // Each value of 0..n comes about equally often.
 TEST(Headless, RandomUpToIsUniform) {
     headless::reset();

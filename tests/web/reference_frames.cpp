@@ -1,8 +1,12 @@
 // The frames that the web page's tests compare the browser's canvas with:
 // the game on the headless backend in FOLDER with the random seed SEED, and
 // each listed frame's pixels written as OUT/frame-N.rgb (400 x 300 x red,
-// green, blue bytes, row by row), N counting the frames presented.
-//   quillmere_web_reference SEED FOLDER OUT N...
+// green, blue bytes, row by row), N counting the frames presented. A
+// click:X,Y,F among them presses the left button at drawing-area pixel
+// (X, Y) for frame F + 1 (after F frames were presented) and releases it for
+// the next, the pointer staying there, as a click on the page does while
+// the test build stands still after frame F.
+//   quillmere_web_reference SEED FOLDER OUT (N | click:X,Y,F)...
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +20,23 @@
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: quillmere_web_reference SEED FOLDER OUT N...\n");
+        std::fprintf(stderr, "usage: quillmere_web_reference SEED FOLDER OUT (N | click:X,Y,F)...\n");
         return 2;
     }
     const std::string out = argv[3];
     std::vector<int> frames;
-    for (int i = 4; i < argc; ++i) frames.push_back(std::atoi(argv[i]));
+    struct Click {
+        int x, y, frame;
+    };
+    std::vector<Click> clicks;
+    for (int i = 4; i < argc; ++i) {
+        Click click{};
+        if (std::sscanf(argv[i], "click:%d,%d,%d", &click.x, &click.y, &click.frame) == 3)
+            clicks.push_back(click);
+        else
+            frames.push_back(std::atoi(argv[i]));
+    }
+    if (frames.empty()) return 2;
     if (chdir(argv[2]) != 0) {
         std::perror(argv[2]);
         return 1;
@@ -32,6 +47,10 @@ int main(int argc, char** argv) {
     // Called before each frame, with the frames presented so far: the
     // framebuffer then holds the last one presented.
     headless::setFrameScript([&](int frame) {
+        for (const Click& click : clicks) {
+            if (frame == click.frame) headless::setMouse(click.x, click.y, 1);
+            if (frame == click.frame + 1) headless::setMouse(click.x, click.y, 0);
+        }
         if (std::find(frames.begin(), frames.end(), frame) == frames.end()) return;
         std::vector<unsigned char> rgb;
         rgb.reserve(static_cast<std::size_t>(headless::width()) * headless::height() * 3);
