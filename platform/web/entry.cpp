@@ -16,11 +16,14 @@
 // The test build only: globalThis.quillmereTest, when the page's tests set
 // it before the program starts, fixes the random seed ({seed}) and makes the
 // game stand still once a number of frames has been presented ({stopAt});
-// {frames} counts the frames presented.
+// {frames} counts the frames presented, {starts} the games started.
 // Each instance counts its own frames from 0.
 EM_JS(double, qm_test_seed, (), {
     const test = globalThis.quillmereTest;
-    if (test) test.frames = 0;
+    if (test) {
+        test.frames = 0;
+        test.starts = (test.starts | 0) + 1;
+    }
     return test && typeof test.seed === 'number' ? test.seed : -1;
 });
 EM_JS(int, qm_test_stopped, (), {

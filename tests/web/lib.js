@@ -166,11 +166,23 @@ function makeCourse(root, name, fixture) {
 
 // Chooses a folder in the page's folder picker, as a player would.
 async function chooseFolder(page, folder) {
-  const input = await page.$('#folder');
   const session = await page.createCDPSession();
-  const {node} = await session.send('DOM.describeNode', {objectId: input.remoteObject().objectId});
+  const {result} = await session.send('Runtime.evaluate', {expression: "document.getElementById('folder')"});
+  const {node} = await session.send('DOM.describeNode', {objectId: result.objectId});
   await session.send('DOM.setFileInputFiles', {files: [folder], backendNodeId: node.backendNodeId});
   await session.detach();
+}
+
+// How many games the test build has started in this page.
+function starts(page) {
+  return page.evaluate(() => globalThis.quillmereTest.starts | 0);
+}
+
+// Waits until the test build has started game number n and that game has
+// presented at least frames frames.
+function waitStart(page, n, frames = 1) {
+  return page.waitForFunction((count, least) => globalThis.quillmereTest.starts >= count &&
+                              globalThis.quillmereTest.frames >= least, {polling: 20, timeout: 60000}, n, frames);
 }
 
 // The lines the page shows under the picture.
@@ -179,4 +191,4 @@ function problemLines(page) {
 }
 
 module.exports = {serve, launch, openTestPage, frames, waitFrames, canvasPixels, pagePoint, barRuns, cellWidth,
-                  makeCourse, chooseFolder, problemLines};
+                  makeCourse, chooseFolder, starts, waitStart, problemLines};

@@ -170,13 +170,13 @@ async function chosenFolder(browser, servers) {
     await lib.waitFrames(page, 30);
     await page.evaluate(() => { globalThis.quillmereTest.stopAt = 0; });
     await lib.chooseFolder(page, course.folder);
-    await page.waitForFunction(() => !document.getElementById('shipped').hidden);
+    await lib.waitStart(page, 2, 0);
     await checkFrame(page, 1, expected[1], 'chosen course');
     await checkFrame(page, 40, expected[40], 'chosen course');
     assert.deepStrictEqual(await lib.problemLines(page), [], 'lines about a good course');
     await page.evaluate(() => { globalThis.quillmereTest.stopAt = 0; });
     await page.click('#shipped');
-    await page.waitForFunction(() => document.getElementById('shipped').hidden);
+    await lib.waitStart(page, 3, 0);
     await checkFrame(page, 20, shipped[20], 'shipped course again');
   } finally {
     course.remove();
@@ -208,9 +208,9 @@ async function brokenCourses(browser, servers) {
       const expectedFile = path.join(fixtures, name, 'expected-game.txt');
       const expected = fs.existsSync(expectedFile) ? fs.readFileSync(expectedFile, 'utf8').split('\n').filter(Boolean) : [];
       consoleLines.length = 0;
+      const started = await lib.starts(page);
       await lib.chooseFolder(page, course.folder);
-      await page.waitForFunction((n) => document.getElementById('status').textContent === 'Playing ' + n, {}, name);
-      await lib.waitFrames(page, 20);
+      await lib.waitStart(page, started + 1, 20);
       const shown = (await lib.problemLines(page)).map((line) => line.split('/' + name).join('COURSE'));
       assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
       assert.deepStrictEqual(consoleLines.map((line) => line.split('/' + name).join('COURSE')), expected,
