@@ -3,8 +3,11 @@
 #   make test   build and run every test (desktop tests under Xvfb), the
 #               Windows build's under wine too (make test WINDOWS=0 skips
 #               those)
-# and the Windows zip:
+# (make test WEB=0 leaves out the web page's build and tests in Chromium),
+# and the Windows zip and the web page:
 #   make windows   dist/quillmere-windows-x64.zip and dist/windows/quillmere/
+#   make web       dist/web/ (for any static host) and dist/quillmere-web.zip
+#   make serve-web dist/web/ on http://127.0.0.1:8000/
 # Each target first installs the Debian packages it needs (tools/install-deps.sh):
 # make run only what building and running takes, make test the test tools too.
 # Build output goes to standard error, so that standard output is the
@@ -14,11 +17,15 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 WINDOWS ?= 1
 WINDOWS_BUILD ?= build-windows
+WEB ?= 1
+WEB_BUILD ?= build-web
 
-ifeq ($(WINDOWS),0)
 TEST_GROUPS := run test
-else
-TEST_GROUPS := run test windows
+ifneq ($(WINDOWS),0)
+TEST_GROUPS += windows
+endif
+ifneq ($(WEB),0)
+TEST_GROUPS += web web-test
 endif
 
 # The build folder is configured with the tests and benchmarks for the test
@@ -54,13 +61,20 @@ test: test-deps
 ifneq ($(WINDOWS),0)
 	@$(MAKE) --no-print-directory windows-build
 endif
+ifneq ($(WEB),0)
+	@$(MAKE) --no-print-directory web-build \
+	    WEB_TESTS=-DQUILLMERE_WEB_REFERENCE=$(abspath $(BUILD))/tests/web/quillmere_web_reference
+endif
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 ifneq ($(WINDOWS),0)
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 endif
+ifneq ($(WEB),0)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(WEB_JOBS)
+endif
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(SANITIZE_BUILD) dist
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(SANITIZE_BUILD) dist
 
 # The Windows build: cross-compiled with mingw-w64 in its own folder, with
 # the glyph table and the icon's pictures made by the Linux build folder
@@ -83,6 +97,53 @@ windows: configure
 	cp -R $(WINDOWS_BUILD)/package/quillmere dist/windows/
 	cp $(WINDOWS_BUILD)/package/quillmere-windows-x64.zip dist/
 	@echo "dist/quillmere-windows-x64.zip and dist/windows/quillmere/"
+
+# The web page: cross-compiled with Debian's emscripten in its own folder,
+# with zlib, libpng and libjpeg built there from Debian's sources
+# (tools/web/image-libs.sh), the glyph table and the icon's pictures made by
+# the Linux build folder (configured already). With WEB_TESTS (make test
+# sets it) its ctest runs the page's tests in Chromium (tests/web/).
+# emcc's JavaScript minifier, under Node.js 20, finds node-acorn only
+# through NODE_PATH (harmless with Debian's Node.js 18).
+WEB_ENV  = NODE_PATH=$$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$' | xargs -r dirname)
+WEB_JOBS ?= 2
+WEB_TESTS ?=
+.PHONY: web web-build serve-web bench-web
+web-build:
+	@$(BUILD_TARGET) --target glyph-table quillmere-icons >&2
+	@$(WEB_ENV) tools/web/image-libs.sh $(WEB_BUILD)/image-libs
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
+	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons \
+	    -DQUILLMERE_WEB_LIBS=$(abspath $(WEB_BUILD))/image-libs $(WEB_TESTS) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) >&2
+
+web: configure
+	@tools/install-deps.sh web
+	@$(MAKE) --no-print-directory web-build
+	rm -rf dist/web dist/quillmere-web.zip
+	mkdir -p dist
+	cp -R $(WEB_BUILD)/packaging/web/page dist/web
+	cd dist/web && zip -q -r -X ../quillmere-web.zip .
+	@echo "dist/web/ and dist/quillmere-web.zip"
+
+# The page as a static host serves it, on loopback only.
+serve-web:
+	@test -f dist/web/index.html || { echo "No dist/web/ yet: make web first" >&2; exit 2; }
+	@echo "http://127.0.0.1:8000/ (Ctrl-C ends it)" >&2
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory dist/web
+
+# Web benchmark: all browser processes' CPU at 60 Hz at both paces beside a
+# bare canvas loop and a page that only asks for animation frames, in the
+# same browser, interleaved; time to the first frame; the files' gzipped
+# sizes (make bench-web [WEB_SECONDS=5 WEB_ROUNDS=3]).
+WEB_SECONDS ?= 5
+WEB_ROUNDS  ?= 3
+bench-web: test-deps
+	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
+	@$(MAKE) --no-print-directory web-build
+	node bench/web/cpu.js $(WEB_BUILD)/packaging/web/page $(WEB_BUILD)/packaging/web/test-page \
+	    $(WEB_SECONDS) $(WEB_ROUNDS)
 
 # Pictures and tables: redraw gamedata/*.png from the maps in art/ and
 # encode the tables from art/tables/ (make art).
