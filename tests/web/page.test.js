@@ -7,7 +7,7 @@
 // ROOT: the source tree (gamedata/, tests/fixtures/courses/).
 'use strict';
 const assert = require('assert');
-const {execFileSync} = require('child_process');
+const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -15,6 +15,8 @@ const lib = require('./lib');
 
 const [caseName, pageDir, testPageDir, reference, root] = process.argv.slice(2);
 const SEED = 7;
+// The test build's memory, at most (packaging/web/CMakeLists.txt).
+const TEST_MEMORY = 256 * 1024 * 1024;
 
 // The headless game's frames (and clicks, "click:X,Y,F") in folder.
 function referenceFrames(folder, items) {
@@ -26,6 +28,16 @@ function referenceFrames(folder, items) {
   }
   fs.rmSync(out, {recursive: true, force: true});
   return frames;
+}
+
+// The lines the headless game writes about the course in folder, the folder
+// written COURSE; with the test build's memory limit.
+function referenceLines(folder) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-reference-'));
+  const run = spawnSync(reference, [String(SEED), folder, out, '3', 'memory:' + TEST_MEMORY], {encoding: 'utf8'});
+  fs.rmSync(out, {recursive: true, force: true});
+  assert.strictEqual(run.status, 0, 'the headless game: ' + run.stderr);
+  return run.stderr.split('\n').filter(Boolean).map((line) => line.split(folder).join('COURSE'));
 }
 
 function differingPixels(a, b) {
@@ -224,6 +236,44 @@ async function brokenCourses(browser, servers) {
               (skipped.length ? '; not choosable in a picker: ' + skipped.join(' ') : ''));
 }
 
+// Courses too large in one way or another: thousands of files, and a
+// table larger than the test build's memory (refused as the desktop refuses
+// it under the same limit). The same lines as the desktop, and a game that
+// runs after the reading.
+async function largeCourses(browser, servers) {
+  const page = await lib.openTestPage(browser, servers.test.url, {});
+  await lib.waitFrames(page, 5);
+  const cases = {
+    'many-files': (folder) => {
+      for (let i = 0; i < 3000; ++i) fs.writeFileSync(path.join(folder, 'note-' + i + '.txt'), 'note ' + i + '\n');
+    },
+    'big-table': (folder) => {
+      const spells = path.join(folder, 'spell.csv');
+      const lines = fs.readFileSync(spells, 'latin1').split('\r\n').filter(Boolean);
+      const block = Buffer.from((lines[2] + '\r\n').repeat(20000), 'latin1');
+      const file = fs.openSync(spells, 'a');
+      for (let written = 0; written < 200 * 1024 * 1024; written += block.length) fs.writeSync(file, block);
+      fs.closeSync(file);
+    },
+  };
+  for (const [name, make] of Object.entries(cases)) {
+    const course = lib.makeCourse(root, name, 'shipped');
+    try {
+      make(course.folder);
+      const expected = referenceLines(course.folder);
+      const started = await lib.starts(page);
+      await lib.chooseFolder(page, course.folder);
+      await lib.waitStart(page, started + 1, 1);
+      const shown = (await lib.problemLines(page)).map((line) => line.split('/' + name).join('COURSE'));
+      assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
+      await lib.waitFrames(page, (await lib.frames(page)) + 30);
+      console.log(name + ': ' + (expected.length ? expected.join('; ') : 'no line'));
+    } finally {
+      course.remove();
+    }
+  }
+}
+
 // No request leaves the page's folder, whatever the player does, and the
 // page keeps nothing: no cookie, local storage or database.
 async function requests(browser, servers) {
@@ -285,6 +335,7 @@ async function offline(browser, servers) {
 
 const CASES = {
   pixels, unfocused, hidden, requests, offline, 'chosen-folder': chosenFolder, 'broken-courses': brokenCourses,
+  'large-courses': largeCourses,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay,
 };

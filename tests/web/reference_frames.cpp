@@ -5,8 +5,12 @@
 // click:X,Y,F among them presses the left button at drawing-area pixel
 // (X, Y) for frame F + 1 (after F frames were presented) and releases it for
 // the next, the pointer staying there, as a click on the page does while
-// the test build stands still after frame F.
-//   quillmere_web_reference SEED FOLDER OUT (N | click:X,Y,F)...
+// the test build stands still after frame F. A memory:BYTES limits the
+// process's data to BYTES (as the test build's memory is limited). What
+// the game says about its files goes to standard error, as the window
+// backends write it.
+//   quillmere_web_reference SEED FOLDER OUT (N | click:X,Y,F | memory:BYTES)...
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +24,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: quillmere_web_reference SEED FOLDER OUT (N | click:X,Y,F)...\n");
+        std::fprintf(stderr, "usage: quillmere_web_reference SEED FOLDER OUT (N | click:X,Y,F | memory:BYTES)...\n");
         return 2;
     }
     const std::string out = argv[3];
@@ -31,10 +35,15 @@ int main(int argc, char** argv) {
     std::vector<Click> clicks;
     for (int i = 4; i < argc; ++i) {
         Click click{};
-        if (std::sscanf(argv[i], "click:%d,%d,%d", &click.x, &click.y, &click.frame) == 3)
+        unsigned long long bytes = 0;
+        if (std::sscanf(argv[i], "click:%d,%d,%d", &click.x, &click.y, &click.frame) == 3) {
             clicks.push_back(click);
-        else
+        } else if (std::sscanf(argv[i], "memory:%llu", &bytes) == 1) {
+            const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            if (setrlimit(RLIMIT_DATA, &limit) != 0) return 1;
+        } else {
             frames.push_back(std::atoi(argv[i]));
+        }
     }
     if (frames.empty()) return 2;
     if (chdir(argv[2]) != 0) {
@@ -42,6 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool written = true;
+    headless::echoProblems(true);
     headless::seedRandom(std::strtoull(argv[1], nullptr, 10));
     headless::setFrameLimit(*std::max_element(frames.begin(), frames.end()));
     // Called before each frame, with the frames presented so far: the
