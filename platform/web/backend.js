@@ -7,8 +7,6 @@ Module['quillmerePage'] = (function () {
   var canvas = null;
   var stage = null;
   var context = null;
-  var image = null;
-  var imagePointer = 0;
   var width = 0;
   var height = 0;
   var frameRequest = 0;
@@ -132,7 +130,6 @@ Module['quillmerePage'] = (function () {
       listeners = [];
       if (observer) observer.disconnect();
       observer = null;
-      image = null;
     },
     title: function (text) {
       document.title = text;
@@ -145,15 +142,10 @@ Module['quillmerePage'] = (function () {
       canvas.style.left = (left / r) + 'px';
       canvas.style.top = (top / r) + 'px';
     },
-    // Puts the rectangle of the picture whose bytes (red, green, blue,
-    // alpha; the whole area) lie at pointer in the program's memory.
+    // Puts the w x h pixels whose bytes (red, green, blue, alpha, row after
+    // row) lie at pointer in the program's memory at (x, y) of the canvas.
     put: function (pointer, x, y, w, h) {
-      // The view is made again when the memory has grown (a new buffer).
-      if (!image || imagePointer !== pointer || image.data.buffer !== HEAPU8.buffer) {
-        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4), width, height);
-        imagePointer = pointer;
-      }
-      context.putImageData(image, 0, 0, x, y, w, h);
+      context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, w * h * 4), w, h), x, y);
     },
     // The page is active again after a hold.
     wake: request

@@ -55,7 +55,7 @@ struct PageState {
 
     core::ShownFrame shown;
     bool repaint = true;
-    std::vector<std::uint32_t> rgba;       // the canvas's pixels, red first, as the page takes them
+    std::vector<std::uint32_t> rgba;       // one rectangle's pixels, red first, as the page takes them
 
     pacing::FramePacer pacer;
     bool held = false;
@@ -86,19 +86,23 @@ void place() {
 }
 
 // Copies a rectangle of the framebuffer (0x00RRGGBB) into the canvas's bytes
-// (red, green, blue, opaque) and puts it on the canvas.
+// (red, green, blue, opaque), its rows one after the other, and puts it on
+// the canvas: the browser then converts only the rectangle's pixels.
 void put(const core::Framebuffer& framebuffer, const core::Rect& rect) {
-    if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return;
+    std::uint32_t* to = state.rgba.data();
     for (int y = rect.top; y < rect.bottom; ++y) {
-        const std::uint32_t* from = framebuffer.pixels.data() + static_cast<std::size_t>(y) * framebuffer.width;
-        std::uint32_t* to = state.rgba.data() + static_cast<std::size_t>(y) * framebuffer.width;
-        for (int x = rect.left; x < rect.right; ++x) {
+        const std::uint32_t* from =
+            framebuffer.pixels.data() + static_cast<std::size_t>(y) * framebuffer.width + rect.left;
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = from[x];
             // Little-endian bytes R, G, B, A.
-            to[x] = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+            *to++ = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
         }
     }
-    qm_page_put(state.rgba.data(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    qm_page_put(state.rgba.data(), rect.left, rect.top, width, height);
 }
 
 // The whole picture after the canvas may have lost it (start, a new size, a
