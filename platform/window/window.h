@@ -8,8 +8,8 @@
 // defines InitPlatform, EndPlatform and the mouse operations of platform.h.
 // loop.cpp adds ProcessMessage and PresentFrame for a backend whose loop may
 // block (sleep until the next frame, wait for an event); a backend that is
-// called back once a frame instead calls the pieces below from its call
-// back. Each backend defines the functions of window::system, and its event
+// called back once a frame instead leaves loop.cpp out and calls the pieces
+// below from its call back. Each backend defines the functions of window::system, and its event
 // handling sets the fields of window::state().
 #pragma once
 
@@ -78,12 +78,13 @@ bool frameDue(std::int64_t now);
 namespace system {
 
 // Makes the window, its drawing surface settings.width x settings.height
-// times the system's own scale, with the title, and sets state().active as
-// the system says. Shown and brought to the front by raiseWindow. false
-// when no window can be made; nothing is then left open.
+// times the system's own scale, with the title; false when no window can be
+// made (the player is told why where nothing else would show it), and
+// nothing is then left open.
 bool openWindow(const core::Settings& settings);
 // Shows the new window in front, active as a newly started program's
-// window is, and puts the cleared drawing area into it.
+// window is (state().active as the system then says), with the cleared
+// drawing area in it.
 void raiseWindow();
 void closeWindow();
 // The title, Shift-JIS as the game gave it.
