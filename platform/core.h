@@ -66,7 +66,7 @@ std::string problemLine(const char* message);
 // window backends' ReportProblem does.
 void writeProblemLine(const char* message);
 
-// A record of one drawing call, image load or transparent-colour setting,
+// One traced drawing call, image load or transparent-colour setting,
 // with its arguments.
 struct DrawCall {
     // Load: text the file name, flag the storage, image the handle given.
@@ -83,7 +83,7 @@ struct DrawCall {
     std::string text;                      // Shift-JIS bytes of a text call
 };
 // While set, every drawing operation, image load and transparent-colour
-// setting appends its record here (nullptr: off).
+// setting adds itself to this trace (nullptr: off).
 void setDrawTrace(std::vector<DrawCall>* calls);
 
 } // namespace core
