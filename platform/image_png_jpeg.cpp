@@ -1,4 +1,4 @@
-// Decoding with libpng (and zlib) and libjpeg: the Linux build's decoders.
+// Decoding with libpng (and zlib) and libjpeg, on every build.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
