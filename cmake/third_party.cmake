@@ -10,13 +10,16 @@
 # CMake's own find modules, so that the code linking them is the same on
 # every build) and QUILLMERE_THIRD_PARTY_DIR, where the unpacked sources lie
 # (its libpng1.6/contrib/pngsuite and libjpeg-turbo/testimages hold real
-# pictures for tests). For instance:
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake ...
-#   emcmake cmake -S . -B build-web \
-#       -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" ...
-# (emcc at -O1 and above under Node.js 20 also needs NODE_PATH set to the
-# folder of node-acorn's module: dirname of `dpkg -L node-acorn | grep
-# /acorn/package.json`, one level up.)
+# pictures for tests). The top CMakeLists.txt includes it for WIN32; a
+# build for the browser includes it the same way (if(EMSCRIPTEN)) and is
+# configured with Debian's emscripten as
+#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+#       "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
+# where, with Node.js 20, emcc at -O1 and above also needs NODE_PATH set to
+# the folder that holds node-acorn's module (/usr/share/nodejs: the folder
+# above acorn/ in `dpkg -L node-acorn`). The three build for WebAssembly so
+# in about 15 s and decode the PNG suite and the test JPEGs to the same
+# bytes as Debian's own libraries.
 #
 # The sources are fetched at configure time, once, by
 # tools/fetch-third-party.sh (apt-get source of the pinned versions, which
