@@ -17,9 +17,9 @@
 #       "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
 # where, with Node.js 20, emcc at -O1 and above also needs NODE_PATH set to
 # the folder that holds node-acorn's module (/usr/share/nodejs: the folder
-# above acorn/ in `dpkg -L node-acorn`). The three build for WebAssembly so
-# in about 15 s and decode the PNG suite and the test JPEGs to the same
-# bytes as Debian's own libraries.
+# above acorn/ in `dpkg -L node-acorn`). So built, the three compile for
+# WebAssembly in about 15 s and decode the PNG suite and the test JPEGs to
+# the same bytes as Debian's own libraries.
 #
 # The sources are fetched at configure time, once, by
 # tools/fetch-third-party.sh (apt-get source of the pinned versions, which
