@@ -85,7 +85,8 @@ windows-build:
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
 	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons \
-	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere >/dev/null
+	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere \
+	    -DQUILLMERE_LINUX_PICTURE_DIGEST=$(abspath $(BUILD))/tests/platform/quillmere_picture_digest >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) >&2
 
 # The zip for players, and the same tree unpacked.
@@ -100,7 +101,7 @@ windows: configure
 
 # The web page: cross-compiled with Debian's emscripten in its own folder,
 # with zlib, libpng and libjpeg built there from Debian's sources
-# (tools/web/image-libs.sh), the glyph table and the icon's pictures made by
+# (cmake/third_party.cmake), the glyph table and the icon's pictures made by
 # the Linux build folder (configured already). With WEB_TESTS (make test
 # sets it) its ctest runs the page's tests in Chromium (tests/web/).
 # emcc's JavaScript minifier, under Node.js 20, finds node-acorn only
@@ -111,11 +112,9 @@ WEB_TESTS ?=
 .PHONY: web web-build serve-web bench-web
 web-build:
 	@$(BUILD_TARGET) --target glyph-table quillmere-icons >&2
-	@$(WEB_ENV) tools/web/image-libs.sh $(WEB_BUILD)/image-libs
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
-	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons \
-	    -DQUILLMERE_WEB_LIBS=$(abspath $(WEB_BUILD))/image-libs $(WEB_TESTS) >/dev/null
+	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons $(WEB_TESTS) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) >&2
 
 web: configure

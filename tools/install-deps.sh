@@ -4,10 +4,13 @@
 #   run    building and running the game and the tools (make run, make balance ...)
 #   test   the tests and benchmarks besides (make test)
 #   windows  the Windows build and its tests under wine (make windows, make test)
+#   sources  what fetching Debian's source packages of zlib, libpng and
+#            libjpeg-turbo takes (tools/fetch-third-party.sh): dpkg-dev, and
+#            deb-src lines for the Debian release's main suite
 #   fuzz   the fuzz targets (make fuzz)
 #   web    the web page's build (make web): emscripten, Node.js, node-acorn
-#          for emcc's minifier, python3 for the Shift-JIS literals, dpkg-dev
-#          for apt-get source, zip
+#          for emcc's minifier, python3 for the Shift-JIS literals, zip, and
+#          what the sources group installs for the picture libraries
 #   web-test  the web page's tests and benchmark (make test, make bench-web):
 #          Chromium, npm, and puppeteer-core as tests/web/package-lock.json
 #          pins it (npm ci into tests/web/node_modules)
@@ -19,6 +22,7 @@ exec 1>&2
 # libfreetype-dev and xfonts-mplus are for the build only: quillmere-glyphs
 # makes the game's glyph table from the fonts (tools/glyphs/).
 packages=""
+want_sources=0
 want_npm=0
 for group in "$@"; do
     case "$group" in
@@ -28,17 +32,21 @@ for group in "$@"; do
         # The cross compiler with posix threads, GoogleTest's sources for it,
         # wine and the desktop test tools, procps for pgrep, and zip/unzip to
         # pack and look into the zip by hand.
-        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip" ;;
+        # Its zlib, libpng and libjpeg-turbo are compiled from Debian's sources.
+        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip dpkg-dev"
+                 want_sources=1 ;;
+        sources) packages="$packages dpkg-dev"; want_sources=1 ;;
         # python3 writes the game's Shift-JIS literals as escapes for clang.
         fuzz) packages="$packages clang libclang-rt-14-dev python3" ;;
         # Debian's Node.js unless one is installed already (from elsewhere,
         # with its own npm: Debian's npm would not go with it).
-        web) packages="$packages emscripten node-acorn python3 dpkg-dev zip"
-             command -v node >/dev/null 2>&1 || packages="$packages nodejs" ;;
+        web) packages="$packages emscripten node-acorn python3 zip dpkg-dev"
+             command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+             want_sources=1 ;;
         web-test) packages="$packages chromium"
                   command -v npm >/dev/null 2>&1 || packages="$packages npm"
                   want_npm=1 ;;
-        *) echo "install-deps: unknown group '$group' (run, test, windows, fuzz, web or web-test)"; exit 2 ;;
+        *) echo "install-deps: unknown group '$group' (run, test, windows, sources, fuzz, web or web-test)"; exit 2 ;;
     esac
 done
 
@@ -48,8 +56,20 @@ for p in $packages; do
         missing="$missing $p"
     fi
 done
+
+# apt-get source needs an index of the source packages: deb-src lines for the
+# release's main suite (the one whose versions tools/fetch-third-party.sh
+# pins), on the same mirror as the system's own Debian lines. Added, when
+# there are none, in a file of their own.
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+sources_file=/etc/apt/sources.list.d/quillmere-deb-src.sources
+need_deb_src=0
+if [ "$want_sources" = 1 ] && ! apt-get indextargets 'Created-By: Sources' "Release: $release" 2>/dev/null |
+        grep -q '^Repo-URI:'; then
+    need_deb_src=1
+fi
 # puppeteer-core for the web page's tests, as the lock file pins it; npm ci
-# only when what is installed is not what the lock file says.
+# only when what is installed is older than the lock file.
 npm_install() {
     [ "$want_npm" = 1 ] || return 0
     dir=$(cd "$(dirname "$0")/../tests/web" && pwd)
@@ -61,16 +81,44 @@ npm_install() {
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
-if [ -z "$missing" ]; then
+if [ -z "$missing" ] && [ "$need_deb_src" = 0 ]; then
     npm_install
     exit 0
 fi
 
+mirror=""
+if [ "$need_deb_src" = 1 ]; then
+    mirror=$(apt-get indextargets 'Created-By: Packages' "Release: $release" 'Origin: Debian' \
+                 --format '$(REPO_URI)' 2>/dev/null | head -n 1)
+fi
+deb_src_entry() {
+    echo "Types: deb-src"
+    echo "URIs: $mirror"
+    echo "Suites: $release"
+    echo "Components: main"
+    [ -f /usr/share/keyrings/debian-archive-keyring.gpg ] &&
+        echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+    return 0
+}
+
 tell() {
-    echo "These Debian packages are missing:$missing"
-    echo "Install them with this one command, then run make again:"
-    echo "    sudo apt-get install --no-install-recommends$missing"
-    echo "(sudo works for a user that is allowed to use it; as root, the same without sudo.)"
+    if [ -n "$missing" ]; then
+        echo "These Debian packages are missing:$missing"
+        echo "Install them with this one command, then run make again:"
+        echo "    sudo apt-get install --no-install-recommends$missing"
+        echo "(sudo works for a user that is allowed to use it; as root, the same without sudo.)"
+    fi
+    if [ "$need_deb_src" = 1 ]; then
+        if [ -z "$mirror" ] || [ -z "$release" ]; then
+            echo "apt has no source package lines (deb-src) for this system's Debian release, and"
+            echo "no Debian lines to copy them from: add deb-src lines for its main suite, then"
+            echo "run 'sudo apt-get update' and make again."
+        else
+            echo "apt has no source package lines (deb-src) for Debian $release: write these lines"
+            echo "into $sources_file, then run 'sudo apt-get update' and make again:"
+            deb_src_entry | sed 's/^/    /'
+        fi
+    fi
     exit 1
 }
 
@@ -84,8 +132,15 @@ elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; 
 else
     tell
 fi
-echo "Installing:$missing"
+if [ "$need_deb_src" = 1 ]; then
+    { [ -n "$mirror" ] && [ -n "$release" ]; } || tell
+    echo "Adding deb-src lines for Debian $release main ($sources_file)"
+    deb_src_entry | $run tee "$sources_file" >/dev/null || tell
+fi
+[ -n "$missing" ] && echo "Installing:$missing"
 $run env DEBIAN_FRONTEND=noninteractive apt-get update -qq || true
-# shellcheck disable=SC2086
-$run env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing || tell
+if [ -n "$missing" ]; then
+    # shellcheck disable=SC2086
+    $run env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing || tell
+fi
 npm_install

@@ -1,29 +1,32 @@
-// The window backend in a web browser: a 400 x 300 canvas on the page, the
-// page's visibility and focus, the pointer (mouse and touch) and the pacing
-// of the game's frames among the browser's animation frames.
+// The window backend in a web browser: the system calls of the shared
+// window code (platform/window/window.h) on a 400 x 300 canvas of the page,
+// the page's calls that tell it the stage's size, the pointer (mouse and
+// touch), visibility and focus, and the problems on standard error.
 //
-// The browser calls the game: every animation frame the page asks stepAt
-// whether a game frame is due, and runs one when it is (platform/web/entry.cpp).
-// The frames are paced to absolute deadlines at 60 a second, so a display
-// that refreshes faster does not speed the game up. While the page is hidden
-// or its window is not focused no animation frame is asked for at all.
+// The browser calls the game: at every animation frame the page asks stepAt
+// whether a game frame is due, and runs one when it is
+// (platform/web/entry.cpp), so this backend has no loop that blocks and
+// defines ProcessMessage and PresentFrame itself. The frames are paced to
+// the shared pacer's deadlines at 60 a second, so a display that refreshes
+// faster does not speed the game up. While the page is hidden or its window
+// is not focused no animation frame is asked for at all.
 //
-// Only the rows that a frame changed are put into the canvas
-// (platform/shown_frame.h), and nothing when nothing changed. The canvas
-// keeps the drawing area's own size; the page scales it by a whole number of
-// device pixels, without smoothing (platform/web/backend.js).
+// The canvas keeps the drawing area's own size; the page scales it by a
+// whole number of device pixels, without smoothing, and centres it on the
+// stage (platform/web/backend.js). "Window pixels" here are the stage's
+// device pixels.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/core.h"
-#include "platform/frame_pacer.h"
-#include "platform/internal.h"
 #include "platform/platform.h"
-#include "platform/shown_frame.h"
 #include "platform/web/page.h"
+#include "platform/window/variant.h"
+#include "platform/window/window.h"
 
 // The page's side (backend.js): 0 when the canvas can draw, -1 when not.
 EM_JS(int, qm_page_open, (int width, int height), { return Module.quillmerePage.open(width, height); });
@@ -36,88 +39,43 @@ EM_JS(void, qm_page_wake, (), { Module.quillmerePage.wake(); });
 
 namespace {
 
-struct PageState {
-    bool open = false;
+struct Page {
+    window::Size stage;                    // device pixels the picture may fill
+    int buttons = 0;                       // the pointer's buttons now, bits as GetMouseButtons
+    bool leaveAfterFrame = false;          // a touch has ended: the pointer leaves once a frame has seen it
     bool visible = true;
     bool focused = true;
-    std::string shownTitle;
-
-    bool pointerInside = false;
-    int pointerX = 0;                      // device pixels of the stage
-    int pointerY = 0;
-    int buttons = 0;                       // the pointer's buttons now, bits as GetMouseButtons
-    bool leftPressed = false;              // a left press arrived since the last frame
-    bool leaveAfterFrame = false;          // a touch has ended: the pointer leaves once a frame has seen it
-
-    int stageWidth = 0;                    // device pixels the picture may fill
-    int stageHeight = 0;
-    pacing::Placement placement;
-
-    core::ShownFrame shown;
-    bool repaint = true;
-    std::vector<std::uint32_t> rgba;       // one rectangle's pixels, red first, as the page takes them
-
-    pacing::FramePacer pacer;
     bool held = false;
-    bool scheduled = false;
     std::int64_t frameTime = 0;            // ns: the animation frame of the game frame under way
-    std::int64_t deadline = 0;             // ns: when the next game frame is due
+    std::vector<std::uint32_t> rgba;       // one rectangle's pixels, red first, as the page takes them
 };
 
-PageState state;
+Page page;
 
-bool mustHold() {
-    if (core::settings().runWhileInactive) return false;
-    return !state.visible || !state.focused;
-}
-
-void applyTitle() {
-    const std::string& title = core::settings().title;
-    if (title == state.shownTitle) return;
-    state.shownTitle = title;
-    qm_page_title(core::shiftJisToUtf8(title).c_str());
-}
-
-void place() {
-    const core::Framebuffer& framebuffer = core::detail::canvas();
-    state.placement =
-        pacing::placeDrawingArea(framebuffer.width, framebuffer.height, state.stageWidth, state.stageHeight);
-    qm_page_place(state.placement.scale, state.placement.left, state.placement.top);
+void tellActivity() {
+    window::State& events = window::state();
+    events.active = page.focused;
+    events.hidden = !page.visible;
 }
 
 // Copies a rectangle of the framebuffer (0x00RRGGBB) into the canvas's bytes
 // (red, green, blue, opaque), its rows one after the other, and puts it on
 // the canvas: the browser then converts only the rectangle's pixels.
-void put(const core::Framebuffer& framebuffer, const core::Rect& rect) {
+void put(const core::Framebuffer& frame, const core::Rect& rect) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return;
-    std::uint32_t* to = state.rgba.data();
+    page.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height);
+    std::uint32_t* to = page.rgba.data();
     for (int y = rect.top; y < rect.bottom; ++y) {
-        const std::uint32_t* from =
-            framebuffer.pixels.data() + static_cast<std::size_t>(y) * framebuffer.width + rect.left;
+        const std::uint32_t* from = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width + rect.left;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = from[x];
             // Little-endian bytes R, G, B, A.
             *to++ = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
         }
     }
-    qm_page_put(state.rgba.data(), rect.left, rect.top, width, height);
-}
-
-// The whole picture after the canvas may have lost it (start, a new size, a
-// hold), otherwise what changed since the last frame.
-void showFramebuffer() {
-    const core::Framebuffer& framebuffer = core::framebuffer();
-    if (framebuffer.width <= 0 || framebuffer.height <= 0 ||
-        framebuffer.pixels.size() < static_cast<std::size_t>(framebuffer.width) * framebuffer.height)
-        return;
-    state.rgba.resize(static_cast<std::size_t>(framebuffer.width) * framebuffer.height);
-    if (state.repaint) {
-        state.shown.invalidate();
-        state.repaint = false;
-    }
-    for (const core::Rect& rect : state.shown.update(framebuffer)) put(framebuffer, rect);
+    qm_page_put(page.rgba.data(), rect.left, rect.top, width, height);
 }
 
 } // namespace
@@ -129,33 +87,31 @@ extern "C" {
 
 // The stage, the part of the page the picture is centred in, in device pixels.
 EMSCRIPTEN_KEEPALIVE void quillmereStage(int width, int height) {
-    state.stageWidth = width;
-    state.stageHeight = height;
-    if (!state.open) return;
-    place();
-    state.repaint = true;
+    page.stage = window::Size{width, height};
 }
 
 // The pointer over the stage, in device pixels from its top-left corner;
 // inside 0 once it has left, 2 when a touch has ended there (it is over the
-// stage until the next frame has seen it, then outside). buttons: the pointer's buttons as
-// GetMouseButtons gives them; pressed 1 for a new press of the left button
-// (a mouse's, or a touch).
+// stage until the next frame has seen it, then outside). buttons: the
+// pointer's buttons as GetMouseButtons gives them; pressed 1 for a new press
+// of the left button (a mouse's, or a touch).
 EMSCRIPTEN_KEEPALIVE void quillmerePointer(int x, int y, int inside, int buttons, int pressed) {
-    state.pointerX = x;
-    state.pointerY = y;
-    state.pointerInside = inside != 0;
-    state.leaveAfterFrame = inside == 2;
-    state.buttons = buttons;
-    if (pressed) state.leftPressed = true;
+    window::State& events = window::state();
+    events.pointerX = x;
+    events.pointerY = y;
+    events.pointerInside = inside != 0;
+    page.leaveAfterFrame = inside == 2;
+    page.buttons = buttons;
+    if (pressed) events.leftPressed = true;
 }
 
 // Whether the page is visible and its window focused.
 EMSCRIPTEN_KEEPALIVE void quillmereActive(int visible, int focused) {
-    const bool wasHeld = mustHold();
-    state.visible = visible != 0;
-    state.focused = focused != 0;
-    if (state.open && wasHeld && !mustHold()) qm_page_wake();
+    const bool wasHeld = window::mustHold();
+    page.visible = visible != 0;
+    page.focused = focused != 0;
+    tellActivity();
+    if (window::isOpen() && wasHeld && !window::mustHold()) qm_page_wake();
 }
 
 } // extern "C"
@@ -163,72 +119,103 @@ EMSCRIPTEN_KEEPALIVE void quillmereActive(int visible, int focused) {
 namespace web {
 
 Step stepAt(double milliseconds) {
-    if (!state.open) return Step::Hold;
-    if (mustHold()) {
-        state.held = true;
+    if (!window::isOpen()) return Step::Hold;
+    if (window::mustHold()) {
+        page.held = true;
         return Step::Hold;
     }
-    const std::int64_t now = static_cast<std::int64_t>(milliseconds * 1e6);
-    if (state.held) {
-        // The time spent holding is no reason to hurry; the canvas is put
-        // whole again.
-        state.held = false;
-        state.pacer.restart();
-        state.repaint = true;
-    } else if (state.scheduled && now < state.deadline - state.pacer.period() / 2) {
-        // Animation frames come at the display's rate: a frame is run at
-        // the first one within half a period of its deadline.
-        return Step::Wait;
+    if (page.held) {
+        page.held = false;
+        window::holdEnded();
     }
-    state.scheduled = true;
-    state.frameTime = now;
+    const std::int64_t now = static_cast<std::int64_t>(milliseconds * 1e6);
+    if (!window::frameDue(now)) return Step::Wait;
+    page.frameTime = now;
     return Step::Run;
 }
 
 } // namespace web
 
 // ---------------------------------------------------------------------------
-// Life cycle
+// The system calls of the shared window code.
 
-int InitPlatform() {
-    if (state.open) return 0;
-    // The page tells the stage's size, visibility and focus while it opens.
-    state = PageState{};
+namespace window::system {
 
-    core::Settings& settings = core::settings();
+bool openWindow(const core::Settings& settings) {
     const int width = settings.width > 0 ? settings.width : 400;
     const int height = settings.height > 0 ? settings.height : 300;
-    if (qm_page_open(width, height) != 0) return -1;
-    state.open = true;
-    core::startCore();
-    state.pacer = pacing::FramePacer(settings.refreshRate);
-    applyTitle();
-    place();
-    // The cleared drawing area, so the canvas never shows anything else.
-    showFramebuffer();
-    return 0;
+    // The page says why when it cannot.
+    if (qm_page_open(width, height) != 0) return false;
+    setTitle(settings.title);
+    return true;
 }
 
+void raiseWindow() {
+    // A page that starts a game is the one the player looks at; the page
+    // has told its visibility and focus while it opened.
+    tellActivity();
+    // The cleared drawing area, so the canvas never shows anything else.
+    show();
+}
+
+void closeWindow() {
+    qm_page_close();
+    page = Page{};
+}
+
+void setTitle(const std::string& title) { qm_page_title(core::shiftJisToUtf8(title).c_str()); }
+
+Size clientSize() { return page.stage; }
+
+// The page's events arrive between frames, through the calls above.
+void handleEvents() {}
+bool waitForEvent() { return false; }
+
+bool readyToShow(const core::Framebuffer&) { return true; }
+
+void showWhole(const core::Framebuffer& frame, const Placement& placement, Size) {
+    qm_page_place(placement.scale, placement.left, placement.top);
+    put(frame, core::Rect{0, 0, frame.width, frame.height});
+}
+
+void showBands(const core::Framebuffer& frame, const Placement&, const std::vector<core::Rect>& bands) {
+    for (const core::Rect& band : bands) put(frame, band);
+}
+
+// The browser draws the canvas once the frame's callback has returned.
+void waitUntilShown() {}
+
+int buttonsDown() { return page.buttons & 7; }
+
+// The clock of the animation frames' time stamps (performance.now).
+std::int64_t now() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
+// Never asked: the browser's animation frames pace the game.
+void sleepUntil(std::int64_t) {}
+std::int64_t wallClock() { return static_cast<std::int64_t>(emscripten_date_now() * 1e6); }
+const char* pacingMethod() { return "the browser's animation frames"; }
+
+} // namespace window::system
+
+// ---------------------------------------------------------------------------
+// The frame's two operations, for a frame called back by the browser.
+
 int ProcessMessage() {
-    if (!state.open) return -1;
-    applyTitle();
+    if (!window::isOpen()) return -1;
+    window::applyTitle();
     return 0;
 }
 
 int PresentFrame() {
-    if (!state.open) return -1;
-    showFramebuffer();
-    state.leftPressed = false;
-    if (state.leaveAfterFrame) state.pointerInside = state.leaveAfterFrame = false;
-    state.deadline = state.pacer.deadlineAfter(state.frameTime);
-    return 0;
-}
-
-int EndPlatform() {
-    if (!state.open) return -1;
-    qm_page_close();
-    state.open = false;
-    core::endCore();
+    if (!window::isOpen()) return -1;
+    window::show();
+    variant::framePresented();
+    window::frameShown(page.frameTime);
+    // Presses count from here on: they arrive between frames.
+    window::beginFrame();
+    if (page.leaveAfterFrame) {
+        window::state().pointerInside = false;
+        page.leaveAfterFrame = false;
+    }
     return 0;
 }
 
@@ -239,22 +226,4 @@ int EndPlatform() {
 int ReportProblem(const char* message) {
     if (message) core::writeProblemLine(message);
     return 0;
-}
-
-// ---------------------------------------------------------------------------
-// Mouse
-
-int GetMousePosition(int* x, int* y) {
-    int areaX = -1;
-    int areaY = -1;
-    if (state.open && state.pointerInside)
-        pacing::windowToArea(state.placement, state.pointerX, state.pointerY, &areaX, &areaY);
-    if (x) *x = areaX;
-    if (y) *y = areaY;
-    return 0;
-}
-
-int GetMouseButtons() {
-    if (!state.open) return 0;
-    return (state.buttons & 7) | (state.leftPressed ? 1 : 0);
 }

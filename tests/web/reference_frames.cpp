@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 int main(int argc, char** argv) {
     if (argc < 5) {
