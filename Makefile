@@ -110,6 +110,7 @@ WEB_ENV  = NODE_PATH=$$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$' | x
 WEB_JOBS ?= 2
 WEB_TESTS ?=
 .PHONY: web web-build serve-web bench-web
+## Cross-compiles the web page in build-web/ (for make web and make test).
 web-build:
 	@$(BUILD_TARGET) --target glyph-table quillmere-icons >&2
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
@@ -117,6 +118,7 @@ web-build:
 	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons $(WEB_TESTS) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) >&2
 
+## Makes the web page, dist/web/ (for any static host), and dist/quillmere-web.zip.
 web: configure
 	@tools/install-deps.sh web
 	@$(MAKE) --no-print-directory web-build
@@ -127,6 +129,7 @@ web: configure
 	@echo "dist/web/ and dist/quillmere-web.zip"
 
 # The page as a static host serves it, on loopback only.
+## Serves dist/web/ on http://127.0.0.1:8000/ (loopback only).
 serve-web:
 	@test -f dist/web/index.html || { echo "No dist/web/ yet: make web first" >&2; exit 2; }
 	@echo "http://127.0.0.1:8000/ (Ctrl-C ends it)" >&2
@@ -138,6 +141,7 @@ serve-web:
 # sizes (make bench-web [WEB_SECONDS=5 WEB_ROUNDS=3]).
 WEB_SECONDS ?= 5
 WEB_ROUNDS  ?= 3
+## Measures the web page in Chromium: CPU, frame rate, first frame, sizes [WEB_SECONDS=5 WEB_ROUNDS=3].
 bench-web: test-deps
 	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
 	@$(MAKE) --no-print-directory web-build
