@@ -108,21 +108,24 @@ async function rates(page, seconds) {
           rafPerSecond: (end.raf - start.raf) / wall};
 }
 
-async function countAnimationFrames(page) {
+// The tests' page with its animation frames counted (globalThis.rafCount),
+// once it has shown frames frames.
+async function openCountingPage(browser, url, frames) {
+  const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
+    globalThis.quillmereTest = {};
     globalThis.rafCount = 0;
     const request = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (callback) => request((time) => { ++globalThis.rafCount; callback(time); });
   });
+  await page.goto(url);
+  await lib.waitFrames(page, frames);
+  return page;
 }
 
 // A hidden page gets no frames and asks for none; shown again, it runs.
 async function hidden(browser, servers) {
-  const page = await browser.newPage();
-  await countAnimationFrames(page);
-  await page.evaluateOnNewDocument(() => { globalThis.quillmereTest = {}; });
-  await page.goto(servers.test.url);
-  await lib.waitFrames(page, 10);
+  const page = await openCountingPage(browser, servers.test.url, 10);
   const other = await browser.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden');
@@ -150,11 +153,7 @@ async function unfocused(browser, servers) {
 // Animation frames at about 110 a second (no frame rate limit) still give
 // the game its 60; game frames are then a fraction of the animation frames.
 async function fastDisplay(browser, servers) {
-  const page = await browser.newPage();
-  await countAnimationFrames(page);
-  await page.evaluateOnNewDocument(() => { globalThis.quillmereTest = {}; });
-  await page.goto(servers.test.url);
-  await lib.waitFrames(page, 30);
+  const page = await openCountingPage(browser, servers.test.url, 30);
   const r = await rates(page, 3);
   console.log('animation frames ' + r.rafPerSecond.toFixed(1) + '/s, game frames ' + r.fps.toFixed(1) + '/s');
   assert.ok(r.fps <= 66, 'the game ran at ' + r.fps.toFixed(1) + ' frames a second');
