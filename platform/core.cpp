@@ -37,8 +37,8 @@ Framebuffer& detail::canvas() { return theFramebuffer; }
 
 void startCore() {
     Framebuffer& fb = theFramebuffer;
-    fb.width = theSettings.width > 0 ? theSettings.width : 400;
-    fb.height = theSettings.height > 0 ? theSettings.height : 300;
+    fb.width = theSettings.width > 0 ? theSettings.width : kScreenWidth;
+    fb.height = theSettings.height > 0 ? theSettings.height : kScreenHeight;
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
     fb.rows.assign(static_cast<std::size_t>(fb.height), RowSpan{});
     detail::resetPending();

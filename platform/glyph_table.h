@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace glyphtable {
 
 struct CodeRow {
@@ -38,13 +40,18 @@ extern const CodeRow unicodeRows[kRows];
 extern const std::uint16_t unicodeScalars[]; // the Unicode scalar of each key
 
 // The row of a key, -1 when the key is no code (a pair with a high byte
-// that is not a lead byte).
+// that is not a lead byte). The lead bytes come in two runs, 0x81-0x9F
+// (rows 1-31) and 0xE0-0xFC (rows 32-60).
 inline int rowOf(unsigned key) {
     if (key < 0x100) return 0;
-    unsigned lead = key >> 8;
-    if (lead >= 0x81 && lead <= 0x9F) return static_cast<int>(lead - 0x81 + 1);
-    if (lead >= 0xE0 && lead <= 0xFC) return static_cast<int>(lead - 0xE0 + 32);
-    return -1;
+    const unsigned lead = key >> 8;
+    if (lead > 0xFF || !IsShiftJisLeadByte(static_cast<unsigned char>(lead))) return -1;
+    return static_cast<int>(lead < 0xE0 ? lead - 0x80 : lead - 0xE0 + 32);
+}
+// The lead byte of a row's keys, 0 for row 0 (the single bytes): the
+// inverse of rowOf.
+constexpr unsigned leadOfRow(int row) {
+    return row <= 0 ? 0u : row < 32 ? 0x80u + static_cast<unsigned>(row) : 0xE0u + static_cast<unsigned>(row - 32);
 }
 
 // The number of set bits (without a library call where the target has no

@@ -17,6 +17,10 @@ using Colour = std::uint32_t;
 // with a value that no load returned draws nothing.
 using ImageHandle = int;
 
+// The drawing area: its size unless SetScreenMode asks for another.
+constexpr int kScreenWidth = 400;
+constexpr int kScreenHeight = 300;
+
 // --- Configuration: called before InitPlatform ------------------------------
 
 int ChangeWindowMode(int windowed);          // 1 = a window, not full screen
@@ -83,6 +87,12 @@ int DrawRectangle(int left, int top, int right, int bottom, Colour colour, int f
 int SetBlendMode(int mode, int param);
 
 // --- Text --------------------------------------------------------------------
+
+// The one font of all text: every byte of text is kTextByteWidth pixels wide
+// (a single-byte character 5, a double-byte one 10), and a line of text is
+// kTextHeight pixels high.
+constexpr int kTextByteWidth = 5;
+constexpr int kTextHeight = 10;
 
 // Whether a byte is the first of a double-byte Shift-JIS character (the
 // second byte may then be anything, a quote or an ASCII letter included).

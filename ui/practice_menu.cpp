@@ -24,7 +24,7 @@ MenuButton makeLabel(const char* text, int x, int y, std::int32_t target) {
     copyRecordText(label.text, kLabelCapacity, text);
     label.x = x;
     label.y = y;
-    label.width = kLabelPixelsPerByte * static_cast<std::int32_t>(std::strlen(label.text));
+    label.width = kTextByteWidth * static_cast<std::int32_t>(std::strlen(label.text));
     label.target = target;
     label.visible = true;
     // Labels appear held, so the press that caused a rebuild does not click one.
