@@ -1,3 +1,5 @@
+// Rasterising the M+ faces with FreeType and converting Shift-JIS with iconv:
+// the reference that the glyph table is made from and tested against.
 #include "tools/glyphs/reference.h"
 
 #include <iconv.h>
