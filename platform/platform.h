@@ -60,6 +60,16 @@ std::FILE* OpenRegularFile(const char* fileName);
 // Loaders refuse files that would need more, rather than being killed.
 std::uint64_t UsableMemoryBytes();
 
+// --- Numbers -----------------------------------------------------------------
+
+// The double nearest to a decimal number: text of an optional sign, digits
+// with at most one full stop and at least one digit, and an optional
+// exponent (e or E, an optional sign, digits), and nothing else; read the
+// same way whatever the locale and the system. Beyond the range of a double
+// it reads as strtod reads it: infinite of its sign, or zero. False, the
+// value untouched, for any other text.
+bool DecimalToDouble(const char* text, double* value);
+
 // --- Images ------------------------------------------------------------------
 
 // Decodes a PNG or JPEG file (chosen by its content). storage 0 or 1; the

@@ -1,6 +1,6 @@
 // The little that the shared platform code needs from the operating system
-// itself, besides OpenRegularFile (platform.h): system_posix.cpp on Linux,
-// win32/system_win32.cpp on Windows.
+// itself, besides OpenRegularFile (platform.h): system_posix.cpp on Linux
+// (and any system with POSIX's strtod_l), win32/system_win32.cpp on Windows.
 #pragma once
 
 #include <string>
@@ -10,5 +10,10 @@ namespace core::detail {
 // The working directory's name as text for a message (UTF-8 on Windows, the
 // name's own bytes on Linux); empty when it cannot be read.
 std::string workingFolder();
+
+// The double nearest to a text that DecimalToDouble has found to be a
+// decimal number (platform.h): correctly rounded, locale-free, infinite or
+// zero beyond the range of a double. False when the system cannot read it.
+bool nearestDouble(const char* text, double& value);
 
 } // namespace core::detail

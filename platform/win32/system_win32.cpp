@@ -1,15 +1,18 @@
 // The system services of the shared platform code on Windows: files opened
 // by their Shift-JIS names through the wide functions (code page 932
 // converted with MultiByteToWideChar, never through the ANSI code page),
-// regular files only, the memory the process may use, and the working
-// directory's name.
+// regular files only, the memory the process may use, the working
+// directory's name, and numbers read without the C library's strtod.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/platform.h"
@@ -92,6 +95,51 @@ std::string workingFolder() {
     std::string utf8(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, here.c_str(), static_cast<int>(here.size()), &utf8[0], bytes, nullptr, nullptr);
     return utf8;
+}
+
+// The C library of Windows has no correctly rounded, locale-free strtod;
+// from_chars is both. A text beyond the range of a double reads as strtod
+// reads it: infinite or zero.
+bool nearestDouble(const char* text, double& value) {
+    const char* begin = text;
+    const char* end = begin + std::char_traits<char>::length(text);
+    const bool negative = *begin == '-';
+    if (*begin == '+' || *begin == '-') ++begin;
+    auto [ptr, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ptr != end) return false;
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: which, by the power of ten
+        // of the first significant digit (at least 0 for a number of 1 or
+        // more).
+        long long intDigits = 0;
+        long long fractionZeros = 0;
+        bool seenPoint = false;
+        bool seenSignificant = false;
+        const char* p = begin;
+        for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                seenPoint = true;
+            } else if (!seenPoint) {
+                if (*p != '0' || seenSignificant) {
+                    seenSignificant = true;
+                    ++intDigits;
+                }
+            } else if (!seenSignificant) {
+                if (*p == '0')
+                    ++fractionZeros;
+                else
+                    seenSignificant = true;
+            }
+        }
+        long long exponent = p != end ? std::strtoll(p + 1, nullptr, 10) : 0;
+        exponent = exponent > 1000000000 ? 1000000000 : exponent < -1000000000 ? -1000000000 : exponent;
+        const long long leading = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
+        value = leading + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (error != std::errc()) {
+        return false;
+    }
+    if (negative) value = -value;
+    return true;
 }
 
 } // namespace core::detail
