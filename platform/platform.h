@@ -106,7 +106,7 @@ constexpr int kTextHeight = 10;
 
 // Whether a byte is the first of a double-byte Shift-JIS character (the
 // second byte may then be anything, a quote or an ASCII letter included).
-inline bool IsShiftJisLeadByte(unsigned char byte) {
+constexpr bool IsShiftJisLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
