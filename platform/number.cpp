@@ -1,5 +1,6 @@
-// Decimal number texts as doubles: the form is checked here, the same for
-// every system, and the conversion is the system's (system.h).
+// Decimal number texts as doubles: how a number starts is checked here, the
+// same for every system; the conversion, which must take in the whole text,
+// is the system's (system.h).
 #include "platform/platform.h"
 #include "platform/system.h"
 
@@ -7,30 +8,21 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// An optional sign, digits with at most one point and at least one digit,
-// an optional exponent with at least one digit, and the end.
-bool isDecimalNumber(const char* p) {
+// Whether the text starts as a decimal number does: an optional sign, then a
+// digit or the point. What else the systems' conversions would read, white
+// space, "inf", "nan", a hexadecimal "0x" or a second sign, starts
+// otherwise; the rest of the form is checked by the conversion, which must
+// take in the whole text.
+bool startsAsDecimalNumber(const char* p) {
     if (*p == '+' || *p == '-') ++p;
-    bool digits = false;
-    while (isDigit(*p)) ++p, digits = true;
-    if (*p == '.') {
-        ++p;
-        while (isDigit(*p)) ++p, digits = true;
-    }
-    if (!digits) return false;
-    if (*p == 'e' || *p == 'E') {
-        ++p;
-        if (*p == '+' || *p == '-') ++p;
-        if (!isDigit(*p)) return false;
-        while (isDigit(*p)) ++p;
-    }
-    return *p == '\0';
+    if (*p == '0' && (p[1] == 'x' || p[1] == 'X')) return false;
+    return isDigit(*p) || *p == '.';
 }
 
 } // namespace
 
 bool DecimalToDouble(const char* text, double* value) {
-    if (text == nullptr || value == nullptr || !isDecimalNumber(text)) return false;
+    if (text == nullptr || value == nullptr || !startsAsDecimalNumber(text)) return false;
     double read = 0.0;
     if (!core::detail::nearestDouble(text, read)) return false;
     *value = read;

@@ -11,9 +11,10 @@ namespace core::detail {
 // name's own bytes on Linux); empty when it cannot be read.
 std::string workingFolder();
 
-// The double nearest to a text that DecimalToDouble has found to be a
-// decimal number (platform.h): correctly rounded, locale-free, infinite or
-// zero beyond the range of a double. False when the system cannot read it.
+// The double nearest to a text that starts as a decimal number (an optional
+// sign, then a digit or the point, and no "0x"): correctly rounded,
+// locale-free, infinite or zero beyond the range of a double. False unless
+// the whole text is a decimal number (platform.h, DecimalToDouble).
 bool nearestDouble(const char* text, double& value);
 
 } // namespace core::detail
