@@ -5,6 +5,8 @@
 #               those)
 # and the Windows zip:
 #   make windows   dist/quillmere-windows-x64.zip and dist/windows/quillmere/
+# make help lists every target, one line each: the "## " line above its rule
+# (every target needs one; tests/make/ checks it).
 # Each target first installs the Debian packages it needs (tools/install-deps.sh):
 # make run only what building and running takes, make test the test tools too.
 # Build output goes to standard error, so that standard output is the
