@@ -16,7 +16,7 @@
 #include "data/table_columns.h"
 #include "data/unit_table.h"
 #include "platform/core.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/run_state.h"
 
 namespace balance {

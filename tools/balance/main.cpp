@@ -24,7 +24,7 @@
 
 #include "app/game.h"
 #include "data/records.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/run_state.h"
 #include "tools/balance/check_report.h"
 #include "tools/balance/listing.h"
