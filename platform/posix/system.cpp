@@ -61,12 +61,15 @@ std::string workingFolder() {
     }
 }
 
+} // namespace core::detail
+
 // strtod in the C locale, whatever the program's: correctly rounded.
-bool nearestDouble(const char* text, double& value) {
+bool DecimalToDouble(const char* text, double* value) {
+    if (text == nullptr || value == nullptr || !core::detail::startsAsDecimalNumber(text)) return false;
     static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     char* end = nullptr;
-    value = strtod_l(text, &end, classic);
-    return end != text && *end == '\0';
+    const double read = strtod_l(text, &end, classic);
+    if (end == text || *end != '\0') return false;
+    *value = read;
+    return true;
 }
-
-} // namespace core::detail

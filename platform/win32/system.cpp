@@ -101,15 +101,19 @@ std::string workingFolder() {
     return win32::utf8FromWide(here);
 }
 
+} // namespace core::detail
+
 // The C library of Windows has no correctly rounded, locale-free strtod;
 // from_chars is both. A text beyond the range of a double reads as strtod
 // reads it: infinite or zero.
-bool nearestDouble(const char* text, double& value) {
+bool DecimalToDouble(const char* text, double* value) {
+    if (text == nullptr || value == nullptr || !core::detail::startsAsDecimalNumber(text)) return false;
+    double read = 0.0;
     const char* begin = text;
     const char* end = begin + std::char_traits<char>::length(text);
     const bool negative = *begin == '-';
     if (*begin == '+' || *begin == '-') ++begin;
-    auto [ptr, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    auto [ptr, error] = std::from_chars(begin, end, read, std::chars_format::general);
     if (ptr != end) return false;
     if (error == std::errc::result_out_of_range) {
         // Too large or too small for a double: which, by the power of ten
@@ -138,12 +142,10 @@ bool nearestDouble(const char* text, double& value) {
         long long exponent = p != end ? std::strtoll(p + 1, nullptr, 10) : 0;
         exponent = exponent > 1000000000 ? 1000000000 : exponent < -1000000000 ? -1000000000 : exponent;
         const long long leading = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
-        value = leading + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        read = leading + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (error != std::errc()) {
         return false;
     }
-    if (negative) value = -value;
+    *value = negative ? -read : read;
     return true;
 }
-
-} // namespace core::detail
