@@ -2,8 +2,11 @@
 // end, random source, the configuration operations and Shift-JIS conversion.
 #include "platform/core.h"
 
+#include <cfloat>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <random>
@@ -31,8 +34,8 @@ Settings& settings() { return theSettings; }
 
 void startCore() {
     Framebuffer& fb = detail::unwrittenFramebuffer();
-    fb.width = theSettings.width > 0 ? theSettings.width : 400;
-    fb.height = theSettings.height > 0 ? theSettings.height : 300;
+    fb.width = theSettings.width > 0 ? theSettings.width : kScreenWidth;
+    fb.height = theSettings.height > 0 ? theSettings.height : kScreenHeight;
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
     fb.drawn.assign(static_cast<std::size_t>(fb.height), RowSpan{});
     detail::dropRecorded();
@@ -221,4 +224,21 @@ int RandomUpTo(int n) {
         }
     }
     return static_cast<int>(product >> 64);
+}
+
+char* FixedToText(char* end, char* limit, double value, int decimals) {
+    if (end == nullptr || limit == nullptr || limit <= end || decimals < 0 || decimals > 20) return end;
+#if defined(__cpp_lib_to_chars)
+    // Far faster than printf, and defined to write the same.
+    const std::to_chars_result result = std::to_chars(end, limit, value, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? result.ptr : end;
+#else
+    // A standard library without to_chars for doubles (libc++ before 17,
+    // the web build's): printf itself, in the C locale the game keeps.
+    char text[DBL_MAX_10_EXP + 32];
+    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text || length > limit - end) return end;
+    std::memcpy(end, text, static_cast<std::size_t>(length));
+    return end + length;
+#endif
 }

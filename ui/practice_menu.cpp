@@ -1,9 +1,6 @@
 // The practice menu: clickable labels that choose the practice target.
 #include "ui/practice_menu.h"
 
-#include <cfloat>
-#include <charconv>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +23,7 @@ MenuButton makeLabel(const char* text, int x, int y, std::int32_t target) {
     copyRecordText(label.text, kLabelCapacity, text);
     label.x = x;
     label.y = y;
-    label.width = kLabelPixelsPerByte * static_cast<std::int32_t>(std::strlen(label.text));
+    label.width = kTextByteWidth * static_cast<std::int32_t>(std::strlen(label.text));
     label.target = target;
     label.visible = true;
     // Labels appear held, so the press that caused a rebuild does not click one.
@@ -49,25 +46,6 @@ char* appendText(char* end, char* limit, const char* text) {
     return end;
 }
 
-// Appends a double with the given number of decimals, exactly as printf's
-// "%.Nf" writes it (std::to_chars in fixed form is defined to match it, and
-// runs after every attempt far faster).
-char* appendFixed(char* end, char* limit, double value, int decimals) {
-#if defined(__cpp_lib_to_chars)
-    std::to_chars_result result = std::to_chars(end, limit, value, std::chars_format::fixed, decimals);
-    return result.ec == std::errc() ? result.ptr : end;
-#else
-    // A standard library without to_chars for doubles (libc++ before 17,
-    // as in the web build): printf itself, in the C locale the game keeps.
-    // Nothing is appended when the text does not fit, as with to_chars.
-    char text[DBL_MAX_10_EXP + 64];
-    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text || length > limit - end) return end;
-    std::memcpy(end, text, static_cast<std::size_t>(length));
-    return end + length;
-#endif
-}
-
 // Room for a spell label's whole text: a name of up to 1023 bytes, the
 // numbers and the brackets.
 constexpr int spellTextCapacity = kTextCapacity + 64;
@@ -78,9 +56,10 @@ void spellLabelText(char* whole, const char* name, double pattern, double hitRat
     char* const limit = whole + spellTextCapacity - 1;
     char* end = appendText(whole, limit, name);
     end = appendText(end, limit, "（PAT：");
-    end = appendFixed(end, limit, pattern, 1);
+    // The numbers exactly as printf's "%.Nf" writes them, far faster.
+    end = FixedToText(end, limit, pattern, 1);
     end = appendText(end, limit, "　被弾：");
-    end = appendFixed(end, limit, hitRate, 3);
+    end = FixedToText(end, limit, hitRate, 3);
     end = appendText(end, limit, "）");
     *end = '\0';
 }
