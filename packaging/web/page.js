@@ -83,7 +83,10 @@
         cannotPlay('This browser cannot draw the game: the page could not make a 2D canvas.');
       },
       preRun: [function (module) {
-        if (course) writeCourse(module.FS, folder, course.files);
+        if (!course) return;
+        writeCourse(module.FS, folder, course.files);
+        // The instance holds its own copy now.
+        course.files = null;
       }],
     }).then(function (module) {
       if (mine !== generation || failed) {

@@ -52,7 +52,8 @@ function launch(args = []) {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: [...(root ? ['--no-sandbox'] : []), '--mute-audio', '--no-first-run', ...args],
+    // A container's /dev/shm is often too small for Chromium's shared memory.
+    args: [...(root ? ['--no-sandbox'] : []), '--disable-dev-shm-usage', '--mute-audio', '--no-first-run', ...args],
   });
 }
 

@@ -288,8 +288,8 @@ async function requests(browser, servers) {
     }
   });
   await page.goto(servers.page.url);
-  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== undefined);
-  await new Promise((done) => setTimeout(done, 1000));
+  // The service worker has fetched what it keeps.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   const course = lib.makeCourse(root, 'my-course', 'shipped');
   try {
     await lib.chooseFolder(page, course.folder);
@@ -321,8 +321,7 @@ async function playing(page) {
 async function offline(browser, servers) {
   const page = await browser.newPage();
   await page.goto(servers.page.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null || true);
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await playing(page);
   await servers.page.close();
   servers.page.closed = true;
