@@ -307,6 +307,35 @@ async function requests(browser, servers) {
   assert.deepStrictEqual(kept, {cookies: '', local: 0, session: 0, databases: 0});
 }
 
+// The page itself: its title, the icon, the manifest and everything it
+// names, the font's licence linked, the help; and a browser that cannot
+// make the canvas is told so in words.
+async function pageItself(browser, servers) {
+  const page = await browser.newPage();
+  await page.goto(servers.page.url);
+  assert.strictEqual(await page.title(), 'Quillmere');
+  const found = await page.evaluate(async () => {
+    const ok = async (url) => (await fetch(url)).ok;
+    const manifestUrl = document.querySelector('link[rel=manifest]').href;
+    const manifest = await (await fetch(manifestUrl)).json();
+    const icons = await Promise.all(manifest.icons.map((icon) => ok(new URL(icon.src, manifestUrl))));
+    return {
+      icon: await ok(document.querySelector('link[rel=icon]').href),
+      name: manifest.name, start: manifest.start_url, display: manifest.display,
+      largest: Math.max(...manifest.icons.map((icon) => parseInt(icon.sizes, 10))), icons,
+      licence: await ok(document.querySelector('a[href="font-licence.txt"]').href),
+      help: document.querySelector('main').textContent.includes('What each practice choice trains'),
+    };
+  });
+  assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 256,
+                                 icons: [true, true], licence: true, help: true});
+
+  const bare = await browser.newPage();
+  await bare.evaluateOnNewDocument(() => { HTMLCanvasElement.prototype.getContext = () => null; });
+  await bare.goto(servers.page.url);
+  await bare.waitForFunction(() => document.getElementById('stage').textContent.includes('cannot draw the game'));
+}
+
 // Two canvases a while apart differ: the game is running.
 async function playing(page) {
   const first = await lib.canvasPixels(page);
@@ -333,7 +362,7 @@ async function offline(browser, servers) {
 
 const CASES = {
   pixels, unfocused, hidden, requests, offline, 'chosen-folder': chosenFolder, 'broken-courses': brokenCourses,
-  'large-courses': largeCourses,
+  'large-courses': largeCourses, page: pageItself,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay,
 };
