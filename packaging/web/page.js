@@ -185,6 +185,11 @@
       const out = [];
       for (const entry of items) await collect(entry, '', out);
       playChosen('course', out);
+    } else if (event.dataTransfer.files && event.dataTransfer.files.length) {
+      // Files without entries (a browser that gives none): a course of them.
+      playChosen('course', Array.from(event.dataTransfer.files).map(function (file) {
+        return {path: file.name, file: file};
+      }));
     }
   });
 

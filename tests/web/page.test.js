@@ -194,6 +194,29 @@ async function chosenFolder(browser, servers) {
   }
 }
 
+// Files dropped on the page are played as a course of their own, pixel for
+// pixel the headless game's in a folder of them.
+async function dropped(browser, servers) {
+  const gamedata = path.join(root, 'gamedata');
+  const expected = referenceFrames(gamedata, [1, 30]);
+  const files = fs.readdirSync(gamedata).map((name) => ({name, data: fs.readFileSync(path.join(gamedata, name)).toString('base64')}));
+  const page = await lib.openTestPage(browser, servers.test.url, {seed: SEED});
+  await lib.waitFrames(page, 5);
+  await page.evaluate((list) => {
+    globalThis.quillmereTest.stopAt = 0;
+    const transfer = new DataTransfer();
+    for (const file of list) {
+      const bytes = Uint8Array.from(atob(file.data), (c) => c.charCodeAt(0));
+      transfer.items.add(new File([bytes], file.name));
+    }
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, files);
+  await lib.waitStart(page, 2, 0);
+  assert.strictEqual(await page.evaluate(() => document.getElementById('status').textContent), 'Playing course');
+  await checkFrame(page, 1, expected[1], 'dropped course');
+  await checkFrame(page, 30, expected[30], 'dropped course');
+}
+
 // Every broken course of the desktop's course tests gives the page the
 // lines it gives the desktop's standard error (the folder's name aside), in
 // the console too, and a game that keeps running. Courses that only the
@@ -362,7 +385,7 @@ async function offline(browser, servers) {
 
 const CASES = {
   pixels, unfocused, hidden, requests, offline, 'chosen-folder': chosenFolder, 'broken-courses': brokenCourses,
-  'large-courses': largeCourses, page: pageItself,
+  'large-courses': largeCourses, page: pageItself, dropped,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay,
 };
