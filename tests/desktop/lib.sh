@@ -95,6 +95,19 @@ wait_exit() {
     done
 }
 
+# Runs "$@" again and again until it succeeds; 1 when it has not within
+# $WAIT_SECONDS (30) seconds. What a test waits for is something the game
+# shows or does, however long a loaded machine makes it take; the limit only
+# ends a test whose game never does it.
+WAIT_SECONDS=${WAIT_SECONDS:-30}
+until_true() {
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
 # Sleeps of the game's main thread so far. Each presented frame ends in a
 # sleep until the next frame is due, and a hold for focus is one long wait,
 # so the growth of this count tells running frames from a held loop.
@@ -139,20 +152,39 @@ bar_runs() {
         }'
 }
 
-# Checks that every complete cell is $2 pixels wide with 2-pixel gaps, and
-# that there are at least $3 of them.
-check_cells() {
+# True when every complete cell is $2 pixels wide with 2-pixel gaps, and
+# there are at least $3 of them; else CELLS_PROBLEM says what is wrong.
+cells_are() {
     local runs count=0 previous_end="" start end
     runs=$(bar_runs "$1")
+    CELLS_PROBLEM=""
     for run in $runs; do
         start=${run%-*}
         end=${run#*-}
-        [ $((end - start + 1)) = "$2" ] || fail "$1: a cell at $run is not $2 pixels wide (cells: $(echo $runs))"
-        [ -z "$previous_end" ] || [ $((start - previous_end)) = 3 ] || fail "$1: gap before $run is not 2 pixels"
+        if [ $((end - start + 1)) != "$2" ]; then
+            CELLS_PROBLEM="$1: a cell at $run is not $2 pixels wide (cells: $(echo $runs))"
+            return 1
+        fi
+        if [ -n "$previous_end" ] && [ $((start - previous_end)) != 3 ]; then
+            CELLS_PROBLEM="$1: gap before $run is not 2 pixels"
+            return 1
+        fi
         previous_end=$end
         count=$((count + 1))
     done
-    [ "$count" -ge "$3" ] || fail "$1: only $count complete cells of width $2 (cells: $(echo $runs))"
+    [ "$count" -ge "$3" ] || CELLS_PROBLEM="$1: only $count complete cells of width $2 (cells: $(echo $runs))"
+    [ -z "$CELLS_PROBLEM" ]
+}
+
+check_cells() {
+    cells_are "$@" || fail "$CELLS_PROBLEM"
+}
+
+# True when a new shot of the window (named cells) shows cells as cells_are
+# checks them: $1 pixels wide, at least $2.
+cells_shown() {
+    window_shot cells
+    cells_are cells "$@"
 }
 
 # The toggle's 16 x 16 picture at (360, 250).
@@ -187,6 +219,85 @@ check_speed_toggle() {
     check_cells normal-again 48 3
     toggle_picture normal-again
     same_shots normal-toggle normal-again-toggle || fail "the toggle does not show its first picture again"
+}
+
+# --- Label clicks on a course with two stage labels ------------------------
+
+# The label colours: the chosen target's, and any label's under the pointer.
+CHOSEN='#80C080'
+HOVER='#80FF80'
+
+# The label rectangles (WxH+X+Y) of the click course, as its menu stands
+# from the first attempt on: the spell First at (100, 40), chosen at the
+# start (practice target 0), 1ステージ at (10, 40) and EXステージ at
+# (10, 50). Second, of stage 2, makes stage 1 one below the highest, and
+# neither spell can be failed nor is ever done, so the menu keeps its
+# places while every attempt rebuilds it.
+declare -A LABEL_AREA=([first]=150x10+100+40 [stage]=45x10+10+40 [ex]=50x10+10+50)
+declare -A LABEL_POINT=([stage]="30 45" [ex]="30 55")
+
+# Makes the click course in $WORK/course from the game data folder and
+# starts the game from there.
+use_click_course() {
+    mkdir -p "$WORK/course"
+    cp "$DATA"/*.csv "$DATA"/*.png "$DATA"/*.PNG "$WORK/course/" 2>/dev/null
+    printf '%s\r\n' "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts" \
+        "0,First,1,0,,0,0,-99.999,1000000" "1,Second,2,0,,0,0,-100,1000000" >"$WORK/course/spell.csv"
+    DATA="$WORK/course"
+}
+
+# Pixels of colour $3 in the rectangle $2 of the screenshot $1.
+colour_pixels() {
+    convert "$WORK/$1.png" -crop "$2" +repage txt:- | grep -c -i "$3"
+}
+
+# True when, in a new shot of the window, label $1 shows in colour $2 and
+# label $3 (if given) in colour $4.
+labels_show() {
+    window_shot labels
+    [ "$(colour_pixels labels "${LABEL_AREA[$1]}" "$2")" -gt 0 ] || return 1
+    [ $# -lt 3 ] || [ "$(colour_pixels labels "${LABEL_AREA[$3]}" "$4")" -gt 0 ]
+}
+
+# True when label $1 shows no pixel of the chosen colour in a new shot.
+label_not_chosen() {
+    window_shot labels
+    [ "$(colour_pixels labels "${LABEL_AREA[$1]}" "$CHOSEN")" = 0 ]
+}
+
+# The fast pace, clicked on the toggle and seen in the timeline's cells.
+go_fast() {
+    xdotool mousemove --window "$WID" 368 258
+    until_true cells_shown 48 3 || fail "the normal pace's timeline did not show: $CELLS_PROBLEM"
+    xdotool click 1
+    until_true cells_shown 3 20 || fail "the click on the toggle did not bring the fast pace: $CELLS_PROBLEM"
+}
+
+# Clicks the two stage labels in turn, $1 clicks, and reads every choice
+# back from the chosen label's colour. Each click is made with the pointer
+# already resting on its label in a frame the game has shown (the game
+# reads the pointer where it is in the frame that sees the press); it has
+# taken when the label chosen before loses the chosen colour, and the next
+# round sees it in the colour of the label clicked. CHOSEN_LABEL names the
+# label chosen before the first click, and after the last.
+CHOSEN_LABEL=first
+check_label_clicks() {
+    local count=$1 i label before=$CHOSEN_LABEL
+    for i in $(seq "$count"); do
+        label=$([ $((i % 2)) = 1 ] && echo stage || echo ex)
+        # shellcheck disable=SC2086
+        xdotool mousemove --window "$WID" ${LABEL_POINT[$label]}
+        until_true labels_show "$label" "$HOVER" "$before" "$CHOSEN" ||
+            fail "before click $i: $before does not show as chosen ($((i - 1)) of $count clicks read back)"
+        xdotool click 1
+        until_true label_not_chosen "$before" ||
+            fail "click $i of $count, on $label, was lost ($((i - 1)) took)"
+        before=$label
+    done
+    xdotool mousemove --window "$WID" 200 150
+    until_true labels_show "$before" "$CHOSEN" || fail "after the last click $before does not show as chosen"
+    CHOSEN_LABEL=$before
+    echo "$count of $count label clicks took"
 }
 
 # --- With the frame-check build of the game (quillmere_frame_check) ---------
