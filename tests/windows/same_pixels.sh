@@ -35,7 +35,7 @@ wait_window
 xdotool windowmove "$WID" 0 0
 shoot_held_start windows
 wmctrl -c Quillmere
-wait_exit 10
+wait_exit
 [ "$STATUS" = 0 ] || fail "the Windows game, closed, ended with status $STATUS: $(tail -n 5 "$WORK/game.err")"
 
 (cd "$LINUX_DATA" && exec "$LINUX_GAME") >"$WORK/game.out" 2>"$WORK/game.err" &
