@@ -56,3 +56,19 @@ use_frame_check_build() {
     GAME=$(realpath "$1")
     export QUILLMERE_FRAME_FILE="Z:${FRAME//\//\\}"
 }
+
+# True when a new shot of the window, $1, shows at scale 2 in the rectangle
+# $2 (WxH+X+Y) a picture whose timeline cells, at the picture's own size
+# ($1-normal), are as cells_are checks them: $3 pixels wide, at least $4.
+scaled_cells_shown() {
+    window_shot "$1"
+    convert "$WORK/$1.png" -crop "$2" +repage -sample 50% "$WORK/$1-normal.png"
+    cells_are "$1-normal" "$3" "$4"
+}
+
+# True when the window's client area is $1 x $2 pixels.
+client_size_is() {
+    local info
+    info=$(xwininfo -id "$WID")
+    echo "$info" | grep -q "^ *Width: $1$" && echo "$info" | grep -q "^ *Height: $2$"
+}

@@ -37,7 +37,8 @@ sleep 0.5
 check_frame "restored from minimised"
 
 # The fast pace last.
-xdotool mousemove --window "$WID" 368 258 click 1 sleep 0.05 mousemove 790 590
+go_fast
+xdotool mousemove 790 590
 for i in 1 2 3 4 5 6; do
     sleep "0.$((RANDOM % 4 + 1))"
     check_frame "fast pace, check $i"
