@@ -71,7 +71,8 @@ windows-build:
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
 	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons \
-	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere >/dev/null
+	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere \
+	    -DQUILLMERE_LINUX_PICTURE_DIGEST=$(abspath $(BUILD))/tests/platform/quillmere_picture_digest >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) >&2
 
 # The zip for players, and the same tree unpacked.

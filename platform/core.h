@@ -91,6 +91,10 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls = false)
 // The size of a loaded image in pixels; false (sizes untouched) for a
 // handle that holds no image. For tools that check what was loaded.
 bool imageSize(ImageHandle image, int* width, int* height);
+// The pixels of a loaded image, 0xAARRGGBB row by row (alpha 0 where
+// transparent), imageSize's width x height of them; nullptr for a handle
+// that holds no image. For tools and tests that compare what was decoded.
+const std::uint32_t* imagePixels(ImageHandle image);
 
 // The line that ReportProblem writes for a message: "quillmere: in DIR: "
 // and the message in UTF-8, DIR being the working directory. Control bytes

@@ -299,3 +299,8 @@ bool core::imageSize(ImageHandle handle, int* width, int* height) {
     if (height) *height = image->height;
     return true;
 }
+
+const std::uint32_t* core::imagePixels(ImageHandle handle) {
+    const Image* image = findImage(handle);
+    return image ? image->pixels.data() : nullptr;
+}

@@ -1,8 +1,8 @@
-// The one step of image loading that differs between systems: turning the
-// bytes of a PNG or JPEG file into pixels. Linux decodes with libpng and
-// libjpeg (image_png_jpeg.cpp), Windows with the Windows Imaging Component
-// (win32/image_wic.cpp). Reading the file, the size limits, handles, the
-// transparent colour, the reports and drawing are shared (image.cpp).
+// Turning the bytes of a PNG or JPEG file into pixels, with libpng and
+// libjpeg (image_png_jpeg.cpp) on every build: Linux links the system's,
+// the other builds the same versions compiled from Debian's sources
+// (cmake/third_party.cmake). Reading the file, the size limits, handles, the
+// transparent colour, the reports and drawing are in image.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Decoding with libpng (and zlib) and libjpeg: the Linux build's decoders.
+// Decoding with libpng (and zlib) and libjpeg, on every build.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <png.h>
 
+#include "platform/crc32.h"
 #include "platform/image_decode.h"
 
 namespace core::detail {
@@ -30,6 +31,24 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
     src->pos += length;
 }
 
+std::uint32_t be32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The size that the header chunk declares, checked before libpng reads it:
+// libpng refuses a side past its user limits in words of its own ("Invalid
+// IHDR data"), while a picture too large is to be named so, whichever limit
+// it passes. libpng's limits stay set as a second guard. A header that is
+// cut or damaged is left to libpng to name.
+bool pngDeclaredSizeAllowed(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 8 + 25) return true;
+    const unsigned char* chunk = bytes.data() + 8;
+    if (be32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0 || crc32(chunk + 4, 17) != be32(chunk + 21))
+        return true;
+    return imageSizeAllowed(be32(chunk + 8), be32(chunk + 12));
+}
+
 void pngError(png_structp png, png_const_charp message) {
     imageFailure(std::string("is not a whole PNG picture (") + (message ? message : "damaged") + ")");
     png_longjmp(png, 1);
@@ -40,6 +59,7 @@ void pngWarning(png_structp, png_const_charp) {}
 // longjmp leaves nothing behind but what png_destroy_read_struct frees).
 bool decodePng(const std::vector<unsigned char>& bytes, DecodedImage& out,
                std::vector<unsigned char>& rgba, std::vector<png_bytep>& rows) {
+    if (!pngDeclaredSizeAllowed(bytes)) return false;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png) return false;

@@ -4,6 +4,9 @@
 #   run    building and running the game and the tools (make run, make balance ...)
 #   test   the tests and benchmarks besides (make test)
 #   windows  the Windows build and its tests under wine (make windows, make test)
+#   sources  what fetching Debian's source packages of zlib, libpng and
+#            libjpeg-turbo takes (tools/fetch-third-party.sh): dpkg-dev, and
+#            deb-src lines for the Debian release's main suite
 #   fuzz   the fuzz targets (make fuzz)
 # Everything it says goes to standard error, so that a make target's standard
 # output is the program's alone.
@@ -13,6 +16,7 @@ exec 1>&2
 # libfreetype-dev and xfonts-mplus are for the build only: quillmere-glyphs
 # makes the game's glyph table from the fonts (tools/glyphs/).
 packages=""
+want_sources=0
 for group in "$@"; do
     case "$group" in
         run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
@@ -21,10 +25,13 @@ for group in "$@"; do
         # The cross compiler with posix threads, GoogleTest's sources for it,
         # wine and the desktop test tools, procps for pgrep, and zip/unzip to
         # pack and look into the zip by hand.
-        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip" ;;
+        # Its zlib, libpng and libjpeg-turbo are compiled from Debian's sources.
+        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip dpkg-dev"
+                 want_sources=1 ;;
+        sources) packages="$packages dpkg-dev"; want_sources=1 ;;
         # python3 writes the game's Shift-JIS literals as escapes for clang.
         fuzz) packages="$packages clang libclang-rt-14-dev python3" ;;
-        *) echo "install-deps: unknown group '$group' (run, test, windows or fuzz)"; exit 2 ;;
+        *) echo "install-deps: unknown group '$group' (run, test, windows, sources or fuzz)"; exit 2 ;;
     esac
 done
 
@@ -34,13 +41,53 @@ for p in $packages; do
         missing="$missing $p"
     fi
 done
-[ -z "$missing" ] && exit 0
+
+# apt-get source needs an index of the source packages: deb-src lines for the
+# release's main suite (the one whose versions tools/fetch-third-party.sh
+# pins), on the same mirror as the system's own Debian lines. Added, when
+# there are none, in a file of their own.
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+sources_file=/etc/apt/sources.list.d/quillmere-deb-src.sources
+need_deb_src=0
+if [ "$want_sources" = 1 ] && ! apt-get indextargets 'Created-By: Sources' "Release: $release" 2>/dev/null |
+        grep -q '^Repo-URI:'; then
+    need_deb_src=1
+fi
+[ -z "$missing" ] && [ "$need_deb_src" = 0 ] && exit 0
+
+mirror=""
+if [ "$need_deb_src" = 1 ]; then
+    mirror=$(apt-get indextargets 'Created-By: Packages' "Release: $release" 'Origin: Debian' \
+                 --format '$(REPO_URI)' 2>/dev/null | head -n 1)
+fi
+deb_src_entry() {
+    echo "Types: deb-src"
+    echo "URIs: $mirror"
+    echo "Suites: $release"
+    echo "Components: main"
+    [ -f /usr/share/keyrings/debian-archive-keyring.gpg ] &&
+        echo "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+    return 0
+}
 
 tell() {
-    echo "These Debian packages are missing:$missing"
-    echo "Install them with this one command, then run make again:"
-    echo "    sudo apt-get install --no-install-recommends$missing"
-    echo "(sudo works for a user that is allowed to use it; as root, the same without sudo.)"
+    if [ -n "$missing" ]; then
+        echo "These Debian packages are missing:$missing"
+        echo "Install them with this one command, then run make again:"
+        echo "    sudo apt-get install --no-install-recommends$missing"
+        echo "(sudo works for a user that is allowed to use it; as root, the same without sudo.)"
+    fi
+    if [ "$need_deb_src" = 1 ]; then
+        if [ -z "$mirror" ] || [ -z "$release" ]; then
+            echo "apt has no source package lines (deb-src) for this system's Debian release, and"
+            echo "no Debian lines to copy them from: add deb-src lines for its main suite, then"
+            echo "run 'sudo apt-get update' and make again."
+        else
+            echo "apt has no source package lines (deb-src) for Debian $release: write these lines"
+            echo "into $sources_file, then run 'sudo apt-get update' and make again:"
+            deb_src_entry | sed 's/^/    /'
+        fi
+    fi
     exit 1
 }
 
@@ -54,7 +101,15 @@ elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; 
 else
     tell
 fi
-echo "Installing:$missing"
+if [ "$need_deb_src" = 1 ]; then
+    { [ -n "$mirror" ] && [ -n "$release" ]; } || tell
+    echo "Adding deb-src lines for Debian $release main ($sources_file)"
+    deb_src_entry | $run tee "$sources_file" >/dev/null || tell
+fi
+[ -n "$missing" ] && echo "Installing:$missing"
 $run env DEBIAN_FRONTEND=noninteractive apt-get update -qq || true
-# shellcheck disable=SC2086
-$run env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing || tell
+if [ -n "$missing" ]; then
+    # shellcheck disable=SC2086
+    $run env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing || tell
+fi
+exit 0

@@ -2,9 +2,9 @@
 # One course of tests/fixtures/courses against what the course check prints
 # and what the game (headless) writes on standard error:
 #   check_course.sh TOOL GAME GAMEDATA FIXTURES CASE
-# The course is the shipped pictures, the tables of FIXTURES/base, then the
-# files of FIXTURES/CASE (after removing the names listed in its file
-# `remove`). `options` holds more options for the check. The check's output
+# The course (made by course_lib.sh) is the shipped pictures, the tables of
+# FIXTURES/base, then the files of FIXTURES/CASE (after removing the names
+# listed in its file `remove`). `options` holds more options for the check. The check's output
 # must equal expected-check.txt and its exit status expected-status; the
 # game's lines, with the course folder written COURSE, expected-game.txt
 # (an absent file: no line at all). CASE "shipped" is the shipped course
@@ -19,23 +19,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "course $name: $*" >&2; exit 1; }
 
+. "$(dirname "$0")/course_lib.sh"
 course="$work/course"
-mkdir "$course"
-cp "$gamedata"/*.png "$gamedata"/*.PNG "$course"/
-if [ "$name" = shipped ]; then
-    cp "$gamedata"/*.csv "$course"/
-else
-    cp "$fixtures"/base/* "$course"/
-    dir="$fixtures/$name"
-    [ -d "$dir" ] || fail "no fixture folder $dir"
-    if [ -f "$dir/remove" ]; then
-        while IFS= read -r file; do rm -rf "${course:?}/$file"; done < "$dir/remove"
-    fi
-    for file in "$dir"/*; do
-        case $(basename "$file") in remove|options|expected-*) continue ;; esac
-        cp -R "$file" "$course"/
-    done
-fi
+make_course "$course" "$gamedata" "$fixtures" "$name" || fail "the course could not be made"
+dir="$fixtures/$name"
 options=""
 [ "$name" != shipped ] && [ -f "$dir/options" ] && options=$(cat "$dir/options")
 
@@ -49,7 +36,7 @@ if [ "$name" = shipped ]; then
     [ "$status" -eq 0 ] || fail "the check ended with status $status: $(cat "$work/check.txt" "$work/check.err")"
     [ "$(wc -l <"$work/check.txt")" -eq 1 ] && grep -q '^0 errors, 0 warnings; ' "$work/check.txt" ||
         fail "the shipped course has findings: $(cat "$work/check.txt")"
-    [ -s "$work/game.txt" ] && fail "the game says about the shipped course: $(cat "$work/game.txt")"
+    game_lines_as_expected "$fixtures" "$name" "$work/game.txt" || exit 1
     echo "course shipped: no finding, no line"
     exit 0
 fi
@@ -57,9 +44,5 @@ fi
 diff -u "$dir/expected-check.txt" "$work/check.txt" >&2 || fail "the check printed other findings"
 expected_status=$(cat "$dir/expected-status")
 [ "$status" -eq "$expected_status" ] || fail "the check ended with status $status, not $expected_status"
-if [ -f "$dir/expected-game.txt" ]; then
-    diff -u "$dir/expected-game.txt" "$work/game.txt" >&2 || fail "the game wrote other lines"
-else
-    [ -s "$work/game.txt" ] && fail "the game wrote lines: $(cat "$work/game.txt")"
-fi
+game_lines_as_expected "$fixtures" "$name" "$work/game.txt" || exit 1
 echo "course $name: findings, status $status and the game's lines as expected"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/png_writer.h"
 #include "tests/platform/platform_test.h"
 
 namespace {
@@ -253,6 +254,14 @@ TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
     qmtest::writeBytes(dir.file("cut.jpg"), {jpeg.begin(), jpeg.begin() + 300});
     qmtest::writeBytes(dir.file("words.png"), {'h', 'e', 'l', 'l', 'o'});
     qmtest::writeBytes(dir.file("empty.png"), {});
+    // Whole pictures with one side past the limit, and one of them with its
+    // header's checksum damaged.
+    const std::vector<std::uint32_t> pixels(40000, 0x336699);
+    std::vector<unsigned char> wide = core::detail::encodePng(20000, 2, pixels.data());
+    qmtest::writeBytes(dir.file("wide.png"), wide);
+    qmtest::writeBytes(dir.file("tall.png"), core::detail::encodePng(2, 20000, pixels.data()));
+    wide[29] ^= 1;
+    qmtest::writeBytes(dir.file("wide_crc.png"), wide);
     struct Case {
         std::string file;
         std::string reason;
@@ -267,6 +276,11 @@ TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
         {dir.file("empty.png"), "is empty, not a picture"},
         {fixture("huge_area.png"),
          "is 15000 x 15000 pixels, over the limit of 16384 pixels a side and 16777216 in all"},
+        {dir.file("wide.png"), "is 20000 x 2 pixels, over the limit of 16384 pixels a side and 16777216 in all"},
+        {dir.file("tall.png"), "is 2 x 20000 pixels, over the limit of 16384 pixels a side and 16777216 in all"},
+        {fixture("huge_side.png"),
+         "is 100000 x 100000 pixels, over the limit of 16384 pixels a side and 16777216 in all"},
+        {dir.file("wide_crc.png"), "is not a whole PNG picture (IHDR: CRC error)"},
     };
     ASSERT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
     EXPECT_TRUE(headless::problems().empty());

@@ -266,17 +266,21 @@ TEST_F(PracticeMenu, ALongMenuCountsWithoutBeingRead) {
 
 namespace {
 
-SpellRecord spellWith(const char* name, double dodgeCoef, double difficulty) {
+SpellRecord spellWith(const char* name, double dodgeCoef, double difficulty, double patternCoef = 0.0) {
     SpellRecord spell = makeSpell(name, 0, 50.0);
     spell.dodgeCoef = dodgeCoef;
+    spell.patternCoef = patternCoef;
     spell.difficulty = difficulty;
     return spell;
 }
 
+// The spell labels of a frame as drawn (the labels on the screen, among
+// which the spells retired are stepped over), by their first letters.
 std::vector<std::string> spellLabelTexts() {
+    labelFrame(0);
     std::vector<std::string> texts;
-    for (const MenuButton& label : readWholeMenu())
-        if (label.x == 100) texts.push_back(std::string(label.text).substr(0, 1));
+    for (const headless::DrawCall& call : uitest::callsOf(headless::DrawCall::Text))
+        if (call.x1 == 100) texts.push_back(call.text.substr(0, 1));
     return texts;
 }
 
@@ -286,7 +290,8 @@ std::vector<std::string> spellLabelTexts() {
 TEST_F(PracticeMenu, SpellsThatCannotBeFailedAnyMoreStayOut) {
     spells = {spellWith("a", 1.0, -10.0),     // 100 % now, and for good
               spellWith("b", -1.0, -300.0),   // 100 % now, less as dodging grows
-              spellWith("c", 0.5, 10.0)};     // 40 %
+              spellWith("c", 0.5, 10.0),      // 40 %
+              spellWith("d", 0.0, -100.0, -1.0)};   // 100 % now, less as its pattern is learnt
     sizeRunState(1);
     runState.stageReached[0] = true;
     runState.dodgeSkill = 100.0;
@@ -302,6 +307,10 @@ TEST_F(PracticeMenu, SpellsThatCannotBeFailedAnyMoreStayOut) {
     runState.dodgeSkill = 50.0;    // by hand: a 60 %, c 15 %, b 100 %
     rebuildPracticeMenu();
     EXPECT_EQ(spellLabelTexts(), (std::vector<std::string>{"a", "c"}));
+
+    runState.patternSkill[0] = 10.0;   // d: 90 %
+    rebuildPracticeMenu();
+    EXPECT_EQ(spellLabelTexts(), (std::vector<std::string>{"a", "c", "d"}));
 }
 
 } // namespace

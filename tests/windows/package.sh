@@ -17,14 +17,16 @@ fail() {
 for file in quillmere.exe spell.csv unit.csv on.png off.png statusbar.PNG README.txt; do
     [ -f "$TREE/$file" ] || fail "the tree has no $file"
 done
-[ -n "$(ls "$TREE/licences" 2>/dev/null)" ] || fail "the tree has no licence texts in licences/"
+for licence in mplus-bitmap-fonts zlib libpng libjpeg-turbo libjpeg-turbo-ijg; do
+    [ -s "$TREE/licences/$licence.txt" ] || fail "the tree has no licences/$licence.txt"
+done
 
 listed=$(cmake -E tar tf "$ZIP" | sort) && [ -n "$listed" ] || fail "$ZIP is not a zip"
 expected=$(cd "$(dirname "$TREE")" && find quillmere \( -type d -printf '%p/\n' \) -o -printf '%p\n' | sort)
 [ "$listed" = "$expected" ] || fail "the zip holds: $listed; the tree: $expected"
 
 # The system's own DLLs, present on every Windows since Vista.
-allowed="gdi32.dll kernel32.dll msvcrt.dll ole32.dll user32.dll winmm.dll"
+allowed="gdi32.dll kernel32.dll msvcrt.dll user32.dll winmm.dll"
 imports=$("$OBJDUMP" -p "$TREE/quillmere.exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u)
 [ -n "$imports" ] || fail "objdump shows no imports at all"
 for dll in $imports; do

@@ -1,0 +1,133 @@
+# zlib, libpng and libjpeg-turbo compiled from Debian's source packages with
+# the build's own compiler, as static libraries: the picture decoders of the
+# builds that cannot link the system's (the Windows exe, which must need no
+# DLL beside the system's own, and the WebAssembly one). The Linux build
+# links Debian's -dev packages instead.
+#
+# Use, after project():
+#   include(cmake/third_party.cmake)
+# which gives the targets ZLIB::ZLIB, PNG::PNG and JPEG::JPEG (the names of
+# CMake's own find modules, so that the code linking them is the same on
+# every build) and QUILLMERE_THIRD_PARTY_DIR, where the unpacked sources lie
+# (its libpng1.6/contrib/pngsuite and libjpeg-turbo/testimages hold real
+# pictures for tests). The top CMakeLists.txt includes it for WIN32; a
+# build for the browser includes it the same way (if(EMSCRIPTEN)) and is
+# configured with Debian's emscripten as
+#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+#       "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
+# where, with Node.js 20, emcc at -O1 and above also needs NODE_PATH set to
+# the folder that holds node-acorn's module (/usr/share/nodejs: the folder
+# above acorn/ in `dpkg -L node-acorn`). So built, the three compile for
+# WebAssembly in about 15 s and decode the PNG suite and the test JPEGs to
+# the same bytes as Debian's own libraries.
+#
+# The sources are fetched at configure time, once, by
+# tools/fetch-third-party.sh (apt-get source of the pinned versions, which
+# needs deb-src lines and dpkg-dev: tools/install-deps.sh sources) into
+# QUILLMERE_THIRD_PARTY_DIR, by default third_party/ in the source tree
+# (ignored by git); after that, configuring and building need no network.
+# Nothing is configured by the libraries' own build systems: their
+# configuration headers are written here, so that no check has to run a
+# program made by the cross compiler.
+
+set(QUILLMERE_THIRD_PARTY_DIR "${CMAKE_CURRENT_LIST_DIR}/../third_party" CACHE PATH
+    "Where Debian's sources of zlib, libpng and libjpeg-turbo are unpacked (tools/fetch-third-party.sh)")
+get_filename_component(QUILLMERE_THIRD_PARTY_DIR "${QUILLMERE_THIRD_PARTY_DIR}" ABSOLUTE)
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/fetch-third-party.sh ${QUILLMERE_THIRD_PARTY_DIR}
+                RESULT_VARIABLE fetch_status)
+if(NOT fetch_status EQUAL 0)
+  message(FATAL_ERROR "Debian's sources of zlib, libpng and libjpeg-turbo could not be fetched "
+                      "into ${QUILLMERE_THIRD_PARTY_DIR} (see above)")
+endif()
+
+set(third_party_out ${CMAKE_BINARY_DIR}/third_party)
+# Their own warnings are not ours to mend; -O2, as Debian builds them.
+set(third_party_flags -w -O2)
+
+# --- zlib ----------------------------------------------------------------------
+# Compression and decompression in memory; the gz* file functions are left out
+# (libpng reads through its own callbacks).
+set(zlib_dir ${QUILLMERE_THIRD_PARTY_DIR}/zlib)
+add_library(quillmere_zlib STATIC
+  ${zlib_dir}/adler32.c ${zlib_dir}/compress.c ${zlib_dir}/crc32.c ${zlib_dir}/deflate.c
+  ${zlib_dir}/infback.c ${zlib_dir}/inffast.c ${zlib_dir}/inflate.c ${zlib_dir}/inftrees.c
+  ${zlib_dir}/trees.c ${zlib_dir}/uncompr.c ${zlib_dir}/zutil.c)
+target_include_directories(quillmere_zlib SYSTEM PUBLIC ${zlib_dir})
+target_compile_options(quillmere_zlib PRIVATE ${third_party_flags})
+if(NOT WIN32)
+  target_compile_definitions(quillmere_zlib PRIVATE HAVE_UNISTD_H)
+endif()
+add_library(ZLIB::ZLIB ALIAS quillmere_zlib)
+
+# --- libpng --------------------------------------------------------------------
+# The configuration that libpng ships ready made (Debian's own build ends with
+# the same), with the version of the zlib above, and no hardware filter code.
+set(png_dir ${QUILLMERE_THIRD_PARTY_DIR}/libpng1.6)
+file(STRINGS ${zlib_dir}/zlib.h zlib_vernum REGEX "^#define ZLIB_VERNUM ")
+string(REGEX REPLACE "^#define ZLIB_VERNUM ([0-9a-fA-Fx]+).*" "\\1" zlib_vernum "${zlib_vernum}")
+file(READ ${png_dir}/scripts/pnglibconf.h.prebuilt pnglibconf)
+string(REGEX REPLACE "#define PNG_ZLIB_VERNUM 0[^\n]*" "#define PNG_ZLIB_VERNUM ${zlib_vernum}"
+       pnglibconf "${pnglibconf}")
+file(CONFIGURE OUTPUT ${third_party_out}/png/pnglibconf.h CONTENT "${pnglibconf}" @ONLY)
+add_library(quillmere_png STATIC
+  ${png_dir}/png.c ${png_dir}/pngerror.c ${png_dir}/pngget.c ${png_dir}/pngmem.c
+  ${png_dir}/pngpread.c ${png_dir}/pngread.c ${png_dir}/pngrio.c ${png_dir}/pngrtran.c
+  ${png_dir}/pngrutil.c ${png_dir}/pngset.c ${png_dir}/pngtrans.c ${png_dir}/pngwio.c
+  ${png_dir}/pngwrite.c ${png_dir}/pngwtran.c ${png_dir}/pngwutil.c)
+target_include_directories(quillmere_png SYSTEM PUBLIC ${png_dir} ${third_party_out}/png)
+target_compile_definitions(quillmere_png PRIVATE
+  PNG_ARM_NEON_OPT=0 PNG_MIPS_MSA_OPT=0 PNG_POWERPC_VSX_OPT=0 PNG_INTEL_SSE_OPT=0)
+target_compile_options(quillmere_png PRIVATE ${third_party_flags})
+target_link_libraries(quillmere_png PUBLIC quillmere_zlib)
+add_library(PNG::PNG ALIAS quillmere_png)
+
+# --- libjpeg-turbo -------------------------------------------------------------
+# As Debian configures it (the libjpeg 6b interface, arithmetic coding both
+# ways, the in-memory source and destination), in plain C: the SIMD code
+# would need nasm, and gives the same pixels.
+set(jpeg_dir ${QUILLMERE_THIRD_PARTY_DIR}/libjpeg-turbo)
+# Its three configuration headers, from their templates (in a function, so
+# that the template's variable names stay here).
+function(quillmere_jpeg_headers jpeg_dir out)
+  set(VERSION 2.1.5)
+  set(LIBJPEG_TURBO_VERSION_NUMBER 2001005)
+  set(JPEG_LIB_VERSION 62)
+  set(BITS_IN_JSAMPLE 8)
+  set(C_ARITH_CODING_SUPPORTED 1)
+  set(D_ARITH_CODING_SUPPORTED 1)
+  set(MEM_SRCDST_SUPPORTED 1)
+  set(WITH_SIMD 0)
+  set(RIGHT_SHIFT_IS_UNSIGNED 0)
+  file(STRINGS ${jpeg_dir}/CMakeLists.txt jpeg_copyright REGEX "^set\\(COPYRIGHT_YEAR ")
+  string(REGEX REPLACE ".*\"(.*)\".*" "\\1" COPYRIGHT_YEAR "${jpeg_copyright}")
+  file(READ ${jpeg_dir}/.debian-version BUILD)
+  string(STRIP "Debian ${BUILD}" BUILD)
+  set(INLINE "__inline__ __attribute__((always_inline))")
+  set(THREAD_LOCAL "__thread")
+  set(SIZE_T ${CMAKE_SIZEOF_VOID_P})
+  # __builtin_ctzl serves where long is as wide as size_t (not on 64-bit Windows).
+  if(WIN32)
+    set(HAVE_BUILTIN_CTZL 0)
+  else()
+    set(HAVE_BUILTIN_CTZL 1)
+  endif()
+  set(HAVE_INTRIN_H 0)
+  foreach(header jconfig.h jconfigint.h jversion.h)
+    file(READ ${jpeg_dir}/${header}.in jpeg_header)
+    string(REPLACE "@CMAKE_PROJECT_NAME@" "libjpeg-turbo" jpeg_header "${jpeg_header}")
+    file(CONFIGURE OUTPUT ${out}/${header} CONTENT "${jpeg_header}" @ONLY)
+  endforeach()
+endfunction()
+quillmere_jpeg_headers(${jpeg_dir} ${third_party_out}/jpeg)
+set(jpeg_sources
+  jcapimin.c jcapistd.c jccoefct.c jccolor.c jcdctmgr.c jchuff.c jcicc.c jcinit.c jcmainct.c
+  jcmarker.c jcmaster.c jcomapi.c jcparam.c jcphuff.c jcprepct.c jcsample.c jctrans.c jdapimin.c
+  jdapistd.c jdatadst.c jdatasrc.c jdcoefct.c jdcolor.c jddctmgr.c jdhuff.c jdicc.c jdinput.c
+  jdmainct.c jdmarker.c jdmaster.c jdmerge.c jdphuff.c jdpostct.c jdsample.c jdtrans.c jerror.c
+  jfdctflt.c jfdctfst.c jfdctint.c jidctflt.c jidctfst.c jidctint.c jidctred.c jquant1.c
+  jquant2.c jutils.c jmemmgr.c jmemnobs.c jaricom.c jcarith.c jdarith.c jsimd_none.c)
+list(TRANSFORM jpeg_sources PREPEND ${jpeg_dir}/)
+add_library(quillmere_jpeg STATIC ${jpeg_sources})
+target_include_directories(quillmere_jpeg SYSTEM PUBLIC ${jpeg_dir} ${third_party_out}/jpeg)
+target_compile_options(quillmere_jpeg PRIVATE ${third_party_flags})
+add_library(JPEG::JPEG ALIAS quillmere_jpeg)

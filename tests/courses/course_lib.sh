@@ -1,0 +1,39 @@
+# Shared by the course tests of both builds (tests/courses/check_course.sh,
+# tests/windows/courses.sh): a course of tests/fixtures/courses made in a
+# folder, and the game's lines about it checked.
+# shellcheck shell=sh
+
+# make_course FOLDER GAMEDATA FIXTURES CASE: FOLDER (new) becomes the course
+# CASE: the shipped pictures, the tables of FIXTURES/base, then the files of
+# FIXTURES/CASE (after removing the names listed in its file `remove`). CASE
+# "shipped" is the shipped course itself.
+make_course() {
+    mkdir "$1" || return 1
+    cp "$2"/*.png "$2"/*.PNG "$1"/ || return 1
+    if [ "$4" = shipped ]; then
+        cp "$2"/*.csv "$1"/
+        return
+    fi
+    cp "$3"/base/* "$1"/ || return 1
+    [ -d "$3/$4" ] || { echo "course $4: no fixture folder $3/$4" >&2; return 1; }
+    if [ -f "$3/$4/remove" ]; then
+        while IFS= read -r file; do rm -rf "${1:?}/$file"; done <"$3/$4/remove"
+    fi
+    for file in "$3/$4"/*; do
+        case $(basename "$file") in remove|options|expected-*) continue ;; esac
+        cp -R "$file" "$1"/ || return 1
+    done
+}
+
+# game_lines_as_expected FIXTURES CASE LINES: the game's lines (LINES, a
+# file, with the course folder written COURSE) are those of
+# FIXTURES/CASE/expected-game.txt, or none when there is no such file (and
+# for the shipped course). Says what differs on standard error.
+game_lines_as_expected() {
+    if [ "$2" != shipped ] && [ -f "$1/$2/expected-game.txt" ]; then
+        diff -u "$1/$2/expected-game.txt" "$3" >&2 || { echo "course $2: the game wrote other lines" >&2; return 1; }
+    elif [ -s "$3" ]; then
+        echo "course $2: the game wrote lines: $(cat "$3")" >&2
+        return 1
+    fi
+}
