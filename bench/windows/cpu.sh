@@ -4,7 +4,9 @@
 # loop: CPU seconds per wall-clock second of the focused window (the
 # program's threads, and for the wine programs the wineserver as well), the
 # frame rate and the frame-time p50/p99 at 60 Hz, and the time from start to
-# the first presented frame. Rounds are interleaved, so that the load of a
+# the first presented frame; and the CPU of the program and of the
+# wineserver while another window is active (the game's loop is held then;
+# what remains is wine's own timers). Rounds are interleaved, so that the load of a
 # busy machine falls on all three alike. Prints figures; passes or fails
 # nothing.
 #
@@ -29,7 +31,7 @@ cleanup() {
     [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    for pid in $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    for pid in ${OTHER_PID:-} $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -44,6 +46,15 @@ export DISPLAY=":$(cat "$WORK/display")"
 openbox --startup "touch $WORK/wm-ready" >/dev/null 2>&1 &
 WM_PID=$!
 for _ in $(seq 200); do [ -e "$WORK/wm-ready" ] && break; sleep 0.05; done
+# Another window, activated to take the focus from the measured one.
+xmessage -geometry 120x40+670+550 -name other "another window" >/dev/null 2>&1 &
+OTHER_PID=$!
+OTHER_WID=""
+for _ in $(seq 200); do
+    OTHER_WID=$(xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -n 1)
+    [ -n "$OTHER_WID" ] && break
+    sleep 0.05
+done
 
 now_ns() { date +%s%N; }
 # CPU time of processes, all their threads, in nanoseconds (scheduler
@@ -97,9 +108,12 @@ frame_figures() {
 }
 
 # One measured run: focused, one second to settle, SECONDS_MEASURED
-# measured. Appends "cpu server fps p50 p99" to the file $WORK/$label.
+# measured; then another window active, one second to settle,
+# SECONDS_MEASURED measured. Appends "cpu server xvfb fps p50 p99
+# inactive-cpu inactive-server" to the file $WORK/$label.
 measure() {
     local label=$1 kind=$2 name=$3 program=$4 server="" wall0 wall1 own0 own1 srv0 srv1 x0 x1
+    local iwall0 iwall1 iown0 iown1 isrv0 isrv1
     launch "$kind" "$name" "$program"
     xdotool windowactivate "$WID" 2>/dev/null
     sleep 1
@@ -107,13 +121,20 @@ measure() {
     wall0=$(now_ns); own0=$(cpu_ns "$PID"); srv0=$(cpu_ns $server); x0=$(cpu_ns "$XVFB_PID")
     sleep "$SECONDS_MEASURED"
     wall1=$(now_ns); own1=$(cpu_ns "$PID"); srv1=$(cpu_ns $server); x1=$(cpu_ns "$XVFB_PID")
+    [ -n "$OTHER_WID" ] && xdotool windowactivate "$OTHER_WID" 2>/dev/null
+    sleep 1
+    iwall0=$(now_ns); iown0=$(cpu_ns "$PID"); isrv0=$(cpu_ns $server)
+    sleep "$SECONDS_MEASURED"
+    iwall1=$(now_ns); iown1=$(cpu_ns "$PID"); isrv1=$(cpu_ns $server)
     stop
     read -r p50 p99 frames < <(frame_figures)
     grep '^pacing' "$WORK/stderr" >"$WORK/$label.pacing"
     fps=$(grep '^frames' "$WORK/stderr" | sed 's/.*: \([0-9.]*\) fps.*/\1/')
     awk -v o=$((own1 - own0)) -v s=$((srv1 - srv0)) -v x=$((x1 - x0)) -v w=$((wall1 - wall0)) \
         -v fps="${fps:--}" -v p50="$p50" -v p99="$p99" \
-        'BEGIN {printf "%.4f %.4f %.4f %s %s %s\n", o / w, s / w, x / w, fps, p50, p99}' >>"$WORK/$label"
+        -v io=$((iown1 - iown0)) -v is=$((isrv1 - isrv0)) -v iw=$((iwall1 - iwall0)) \
+        'BEGIN {printf "%.4f %.4f %.4f %s %s %s %.5f %.5f\n", o / w, s / w, x / w, fps, p50, p99, io / iw, is / iw}' \
+        >>"$WORK/$label"
 }
 
 median_col() { awk -v c="$2" '{print $c}' "$WORK/$1" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
@@ -137,6 +158,10 @@ for label in linux windows minimal; do
         "$(median_col $label 4)" "$(median_col $label 5)" "$(median_col $label 6)"
 done
 echo "  the Windows build's $(cat "$WORK/windows.pacing")"
+echo "Another window active, ${SECONDS_MEASURED} s each (medians): CPU s/s of the program and of the wineserver"
+for label in linux windows minimal; do
+    printf "  %-34s %9s %11s\n" "$label" "$(median_col $label 7)" "$([ $label = linux ] && echo - || median_col $label 8)"
+done
 
 ms_since() {
     awk -v label="$1" -v s="$2" '$1 == label {
