@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

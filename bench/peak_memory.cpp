@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "app/game.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -4,7 +4,7 @@
 //   platform_draw_bench [--benchmark_* options]
 #include <benchmark/benchmark.h>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

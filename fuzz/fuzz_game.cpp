@@ -26,8 +26,8 @@
 #include "fuzz/table_checks.h"
 #include "fuzz/work_dir.h"
 #include "platform/core.h"
-#include "platform/headless.h"
-#include "platform/shown_frame.h"
+#include "platform/headless/headless.h"
+#include "platform/frame_rows.h"
 #include "sim/run_state.h"
 #include "ui/practice_menu.h"
 
@@ -52,7 +52,7 @@ std::uint64_t hashBytes(const std::string& bytes) {
 class Screen {
 public:
     void check(int frame) {
-        const core::Framebuffer& fb = core::framebuffer();
+        const core::Framebuffer& fb = core::writtenFramebuffer();
         const std::vector<core::Rect>& changed = shown_.update(fb);
         if (!shown_.valid()) return;
         pixels_.resize(fb.pixels.size());
@@ -97,7 +97,7 @@ Outcome play(const fuzzing::Input& input, bool whole) {
     Screen screen;
     headless::setFrameScript([&](int frame) {
         if (frame > 0) {
-            const core::Framebuffer& fb = core::framebuffer();
+            const core::Framebuffer& fb = core::writtenFramebuffer();
             std::uint64_t hash = 1469598103934665603ull;
             for (std::uint32_t p : fb.pixels) hash = (hash ^ p) * 1099511628211ull;
             outcome.frames.push_back(hash);

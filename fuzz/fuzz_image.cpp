@@ -19,7 +19,7 @@
 #include "fuzz/table_checks.h"
 #include "fuzz/work_dir.h"
 #include "platform/core.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fuzz/table_checks.h"
 #include "fuzz/work_dir.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::enterWorkDir();

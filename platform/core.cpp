@@ -1,5 +1,5 @@
-// The state shared by both backends: settings, framebuffer, random source,
-// the configuration operations and Shift-JIS conversion.
+// The state shared by every backend: settings, the framebuffer's start and
+// end, random source, the configuration operations and Shift-JIS conversion.
 #include "platform/core.h"
 
 #include <chrono>
@@ -18,7 +18,6 @@ namespace core {
 namespace {
 
 Settings theSettings;
-Framebuffer theFramebuffer;
 
 std::mt19937_64 generator;
 std::optional<std::uint64_t> fixedSeed;
@@ -29,19 +28,14 @@ std::vector<DrawCall>* drawTrace = nullptr;
 } // namespace
 
 Settings& settings() { return theSettings; }
-Framebuffer& framebuffer() {
-    detail::settle();
-    return theFramebuffer;
-}
-Framebuffer& detail::canvas() { return theFramebuffer; }
 
 void startCore() {
-    Framebuffer& fb = theFramebuffer;
+    Framebuffer& fb = detail::unwrittenFramebuffer();
     fb.width = theSettings.width > 0 ? theSettings.width : 400;
     fb.height = theSettings.height > 0 ? theSettings.height : 300;
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
-    fb.rows.assign(static_cast<std::size_t>(fb.height), RowSpan{});
-    detail::resetPending();
+    fb.drawn.assign(static_cast<std::size_t>(fb.height), RowSpan{});
+    detail::dropRecorded();
     if (fixedSeed) {
         generator.seed(*fixedSeed);
     } else {
@@ -52,8 +46,8 @@ void startCore() {
 
 void endCore() {
     detail::freeImages();
-    theFramebuffer = Framebuffer{};
-    detail::resetPending();
+    detail::unwrittenFramebuffer() = Framebuffer{};
+    detail::dropRecorded();
 }
 
 void resetAll() {
@@ -81,7 +75,7 @@ namespace detail {
 
 bool tracing() { return drawTrace != nullptr; }
 
-void record(const DrawCall& call) {
+void appendTrace(const DrawCall& call) {
     if (drawTrace) drawTrace->push_back(call);
 }
 

@@ -1,15 +1,15 @@
-// Shared inside the platform layer: the framebuffer, the settings made before
-// InitPlatform, and the random source. The drawing, image and text code is
-// common to every backend; a backend (the SDL window or the headless one)
-// provides the life cycle, presentation and the mouse. The game never
-// includes this header.
+// Shared inside the platform layer: the settings made before InitPlatform,
+// the start and end of the framebuffer (platform/frame_rows.h), and the
+// random source. The drawing, image and text code is common to every
+// backend; a backend (a window's or the headless one) provides the life
+// cycle, presentation and the mouse. The game never includes this header.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/frame_rows.h"
 #include "platform/platform.h"
 
 namespace core {
@@ -29,40 +29,6 @@ struct Settings {
     int drawTarget = -2;            // -2: the back buffer, the only target
 };
 Settings& settings();
-
-// What is known of one row of the back buffer: every pixel outside the
-// columns [left, right) is `colour` (left >= right: the whole row is).
-// Drawing widens the span; a fill of the whole width in one opaque colour
-// empties it again. A window backend compares and sends only the spans of
-// the frames it shows, and rows whose signature is unchanged not at all;
-// drawing writes the pixels of only the rows whose signature changed.
-struct RowSpan {
-    // The empty span: any span widened by it stays as it was.
-    static constexpr int none = std::numeric_limits<int>::max();
-    Colour colour = 0;
-    int left = none;
-    int right = -none;
-    // A hash of the fill that set colour and of every drawing since, in
-    // order: two rows of the same signature hold the same pixels.
-    std::uint64_t signature = 0;
-};
-
-// The back buffer: width x height pixels of 0x00RRGGBB, row by row.
-struct Framebuffer {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    // One per row in the platform's own framebuffer; a framebuffer without
-    // them (empty) is known nothing about.
-    std::vector<RowSpan> rows;
-};
-// The framebuffer with every drawing call made so far in its pixels.
-Framebuffer& framebuffer();
-// For code that writes pixels behind the drawing's back (a test marking the
-// screen): the framebuffer's rows are taken as unknown, each given a span of
-// the whole width and a signature no drawing has made, so that every later
-// drawing and comparison treats their pixels as new.
-void forgetRows();
 
 // Allocates the framebuffer at the configured size (cleared to black) and
 // seeds the random source from the clock. Called by each backend's
@@ -104,7 +70,7 @@ std::string problemLine(const char* message);
 // window backends' ReportProblem does.
 void writeProblemLine(const char* message);
 
-// A record of one drawing call, image load or transparent-colour setting,
+// One traced drawing call, image load or transparent-colour setting,
 // with its arguments.
 struct DrawCall {
     // Load: text the file name, flag the storage, image the handle given.
@@ -121,7 +87,7 @@ struct DrawCall {
     std::string text;                      // Shift-JIS bytes of a text call
 };
 // While set, every drawing operation, image load and transparent-colour
-// setting appends its record here (nullptr: off).
+// setting adds itself to this trace (nullptr: off).
 void setDrawTrace(std::vector<DrawCall>* calls);
 
 } // namespace core

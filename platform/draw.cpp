@@ -43,9 +43,9 @@ void fillSpan(core::Framebuffer& fb, int y, int x0, int x1, Colour colour, int a
 // Whether the rows [y0, y1) are all of one colour outside their spans and
 // the columns [x0, x1) lie outside every one of those spans.
 bool overClear(const core::Framebuffer& fb, int x0, int y0, int x1, int y1) {
-    const Colour colour = fb.rows[static_cast<std::size_t>(y0)].colour;
+    const Colour colour = fb.drawn[static_cast<std::size_t>(y0)].colour;
     for (int y = y0; y < y1; ++y) {
-        const core::RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
+        const core::RowSpan& row = fb.drawn[static_cast<std::size_t>(y)];
         if (row.colour != colour || !(x1 <= row.left || row.right <= x0)) return false;
     }
     return true;
@@ -53,42 +53,44 @@ bool overClear(const core::Framebuffer& fb, int x0, int y0, int x1, int y1) {
 
 // Fills [left, right) x [top, bottom), clipped to the framebuffer.
 void fillRect(int left, int top, int right, int bottom, Colour colour, int alpha) {
-    core::Framebuffer& fb = core::detail::canvas();
+    core::Framebuffer& fb = core::detail::unwrittenFramebuffer();
     int x0 = std::max(left, 0), x1 = std::min(right, fb.width);
     int y0 = std::max(top, 0), y1 = std::min(bottom, fb.height);
     if (x0 >= x1 || y0 >= y1) return;
     if (alpha <= 0) return;
-    core::detail::PendingDraw draw;
-    draw.kind = core::detail::PendingDraw::Fill;
+    core::detail::RecordedDraw draw;
+    draw.kind = core::detail::RecordedDraw::Fill;
     draw.top = y0;
     draw.bottom = y1;
     draw.x = x0;
     draw.right = x1;
     draw.colour = colour;
     draw.alpha = alpha;
-    const bool rowsKept = fb.rows.size() == static_cast<std::size_t>(fb.height);
-    if (alpha >= 255 && x0 == 0 && x1 == fb.width && rowsKept) {
+    const bool rowsKnown = fb.rowsKnown();
+    if (alpha >= 255 && x0 == 0 && x1 == fb.width && rowsKnown) {
         // Whole rows in one colour (the clear of every frame): what was in
         // them before no longer counts.
         for (int y = y0; y < y1; ++y) {
-            core::RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
+            core::RowSpan& row = fb.drawn[static_cast<std::size_t>(y)];
             row = core::RowSpan{};
             row.colour = colour;
-            row.signature = core::detail::hashMix(1, colour);
+            row.signature = core::detail::hashMix(core::detail::CallKind::Clear, colour);
         }
     } else {
-        if (alpha < 255 && rowsKept && overClear(fb, x0, y0, x1, y1)) {
+        if (alpha < 255 && rowsKnown && overClear(fb, x0, y0, x1, y1)) {
             // Every pixel under a translucent box (the message log's) is the
             // rows' one colour: each becomes the same mixed colour.
-            draw.colour = core::detail::mix(fb.rows[static_cast<std::size_t>(y0)].colour, colour, alpha);
+            draw.colour = core::detail::mix(fb.drawn[static_cast<std::size_t>(y0)].colour, colour, alpha);
             draw.alpha = 255;
         }
         using core::detail::hashMix;
-        const std::uint64_t call = hashMix(hashMix(hashMix(2, static_cast<std::uint64_t>(x0)), static_cast<std::uint64_t>(x1)),
-                                           colour | static_cast<std::uint64_t>(alpha) << 32);
-        core::detail::touch(x0, y0, x1, y1, call);
+        const std::uint64_t call =
+            hashMix(hashMix(hashMix(core::detail::CallKind::Fill, static_cast<std::uint64_t>(x0)),
+                            static_cast<std::uint64_t>(x1)),
+                    colour | static_cast<std::uint64_t>(alpha) << 32);
+        core::detail::markDrawn(x0, y0, x1, y1, call);
     }
-    core::detail::queue(draw);
+    core::detail::recordDraw(draw);
 }
 
 } // namespace
@@ -97,24 +99,8 @@ namespace core::detail {
 
 int blendAlpha() { return blendMode == 1 ? blendParam : 255; }
 
-void paintFill(Framebuffer& fb, const PendingDraw& draw, int top, int bottom) {
+void writeFill(Framebuffer& fb, const RecordedDraw& draw, int top, int bottom) {
     for (int y = top; y < bottom; ++y) fillSpan(fb, y, draw.x, draw.right, draw.colour, draw.alpha);
-}
-
-void touch(long long x0, long long y0, long long x1, long long y1, std::uint64_t call) {
-    Framebuffer& fb = canvas();
-    if (fb.rows.size() != static_cast<std::size_t>(fb.height)) return;
-    const int left = static_cast<int>(std::max<long long>(x0, 0));
-    const int right = static_cast<int>(std::min<long long>(x1, fb.width));
-    const int top = static_cast<int>(std::max<long long>(y0, 0));
-    const int bottom = static_cast<int>(std::min<long long>(y1, fb.height));
-    if (left >= right || top >= bottom) return;
-    for (int y = top; y < bottom; ++y) {
-        RowSpan& row = fb.rows[static_cast<std::size_t>(y)];
-        row.left = std::min(row.left, left);
-        row.right = std::max(row.right, right);
-        row.signature = foldCall(row.signature, call);
-    }
 }
 
 } // namespace core::detail
@@ -125,13 +111,10 @@ Colour MakeColour(int red, int green, int blue) {
 }
 
 int SetBlendMode(int mode, int param) {
-    if (core::detail::tracing()) {
-        core::DrawCall call;
-        call.kind = core::DrawCall::BlendMode;
+    core::detail::trace(core::DrawCall::BlendMode, [&](core::DrawCall& call) {
         call.flag = mode;
         call.flag2 = param;
-        core::detail::record(call);
-    }
+    });
     // Unknown modes draw as no blending.
     blendMode = mode == 1 ? 1 : 0;
     blendParam = std::clamp(param, 0, 255);
@@ -139,17 +122,14 @@ int SetBlendMode(int mode, int param) {
 }
 
 int DrawRectangle(int left, int top, int right, int bottom, Colour colour, int filled) {
-    if (core::detail::tracing()) {
-        core::DrawCall call;
-        call.kind = core::DrawCall::Rectangle;
+    core::detail::trace(core::DrawCall::Rectangle, [&](core::DrawCall& call) {
         call.x1 = left;
         call.y1 = top;
         call.x2 = right;
         call.y2 = bottom;
         call.colour = colour;
         call.flag = filled;
-        core::detail::record(call);
-    }
+    });
     // An empty or inverted rectangle covers no pixel.
     if (left >= right || top >= bottom) return 0;
     colour &= 0xFFFFFF;

@@ -104,7 +104,7 @@ const Image* findImage(ImageHandle handle) {
 // are left alone.
 void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& image, ImageHandle handle,
           bool transparent, bool mirror) {
-    core::Framebuffer& fb = core::detail::canvas();
+    core::Framebuffer& fb = core::detail::unwrittenFramebuffer();
     if (width <= 0 || height <= 0 || fb.pixels.empty()) return;
     using I64 = long long;
     // Range of offsets i (0..width) along a row that land on the screen and
@@ -127,17 +127,17 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
     if (opacity <= 0) return;
     // What a row receives follows from these and the row's place.
     using core::detail::hashMix;
-    std::uint64_t call = hashMix(3, static_cast<std::uint64_t>(handle));
+    std::uint64_t call = hashMix(core::detail::CallKind::Image, static_cast<std::uint64_t>(handle));
     for (long long value : {static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(srcX),
                             static_cast<long long>(srcY), static_cast<long long>(width),
                             static_cast<long long>(height), static_cast<long long>(opacity)})
         call = hashMix(call, static_cast<std::uint64_t>(value));
     call = hashMix(call, (transparent ? 1u : 0u) | (mirror ? 2u : 0u));
-    core::detail::touch(x + i0, y + j0, x + i1, y + j1, call);
+    core::detail::markDrawn(x + i0, y + j0, x + i1, y + j1, call);
     // Every value below lies inside the framebuffer or the image, so int
     // holds it.
-    core::detail::PendingDraw draw;
-    draw.kind = core::detail::PendingDraw::Image;
+    core::detail::RecordedDraw draw;
+    draw.kind = core::detail::RecordedDraw::Image;
     draw.transparent = transparent;
     draw.mirror = mirror;
     draw.top = static_cast<int>(y + j0);
@@ -151,14 +151,14 @@ void blit(int x, int y, int srcX, int srcY, int width, int height, const Image& 
     draw.to = static_cast<int>(i1);
     draw.image = handle;
     draw.alpha = opacity;
-    core::detail::queue(draw);
+    core::detail::recordDraw(draw);
 }
 
 } // namespace
 
 namespace core::detail {
 
-void paintImage(Framebuffer& fb, const PendingDraw& draw, int top, int bottom) {
+void writeImage(Framebuffer& fb, const RecordedDraw& draw, int top, int bottom) {
     const Image* found = findImage(draw.image);
     if (!found) return;
     const Image& image = *found;
@@ -232,38 +232,28 @@ ImageHandle loadImage(const char* fileName) {
 
 ImageHandle LoadImageFile(const char* fileName, int storage) {
     const ImageHandle handle = loadImage(fileName);
-    if (core::detail::tracing()) {
-        core::DrawCall call;
-        call.kind = core::DrawCall::Load;
+    core::detail::trace(core::DrawCall::Load, [&](core::DrawCall& call) {
         call.text = fileName ? fileName : "";
         call.flag = storage;
         call.image = handle;
-        core::detail::record(call);
-    }
+    });
     return handle;
 }
 
 int SetTransparentColour(int red, int green, int blue) {
     transparentColour = MakeColour(red, green, blue);
-    if (core::detail::tracing()) {
-        core::DrawCall call;
-        call.kind = core::DrawCall::TransparentColour;
-        call.colour = transparentColour;
-        core::detail::record(call);
-    }
+    core::detail::trace(core::DrawCall::TransparentColour,
+                        [&](core::DrawCall& call) { call.colour = transparentColour; });
     return 0;
 }
 
 int DrawImage(int x, int y, ImageHandle image, int transparent) {
-    if (core::detail::tracing()) {
-        core::DrawCall call;
-        call.kind = core::DrawCall::Image;
+    core::detail::trace(core::DrawCall::Image, [&](core::DrawCall& call) {
         call.x1 = x;
         call.y1 = y;
         call.image = image;
         call.flag = transparent;
-        core::detail::record(call);
-    }
+    });
     const Image* img = findImage(image);
     if (!img) return 0;
     blit(x, y, 0, 0, img->width, img->height, *img, image, transparent != 0, false);
@@ -272,9 +262,7 @@ int DrawImage(int x, int y, ImageHandle image, int transparent) {
 
 int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
                   ImageHandle image, int transparent, int mirror) {
-    if (core::detail::tracing()) {
-        core::DrawCall call;
-        call.kind = core::DrawCall::ImagePart;
+    core::detail::trace(core::DrawCall::ImagePart, [&](core::DrawCall& call) {
         call.x1 = x;
         call.y1 = y;
         call.x2 = width;
@@ -284,8 +272,7 @@ int DrawImagePart(int x, int y, int srcX, int srcY, int width, int height,
         call.image = image;
         call.flag = transparent;
         call.flag2 = mirror;
-        core::detail::record(call);
-    }
+    });
     const Image* img = findImage(image);
     if (!img) return 0;
     blit(x, y, srcX, srcY, width, height, *img, image, transparent != 0, mirror != 0);

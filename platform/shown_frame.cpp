@@ -1,5 +1,5 @@
-// What a frame changes against the picture last shown.
-#include "platform/shown_frame.h"
+// What a frame changes against the picture last shown (ShownFrame).
+#include "platform/frame_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,29 +43,29 @@ const std::vector<Rect>& ShownFrame::update(const Framebuffer& frame) {
         valid_ = false;
         return changed_;
     }
-    const bool spans = frame.rows.size() == static_cast<std::size_t>(height);
+    const bool rowsKnown = frame.rowsKnown();
     if (!valid_ || width != width_ || height != height_) {
         width_ = width;
         height_ = height;
         pixels_.assign(frame.pixels.begin(), frame.pixels.begin() + static_cast<std::ptrdiff_t>(area));
-        rows_ = spans ? frame.rows : std::vector<RowSpan>{};
+        shown_ = rowsKnown ? frame.drawn : std::vector<RowSpan>{};
         valid_ = true;
         changed_.push_back(Rect{0, 0, width, height});
         return changed_;
     }
 
-    // Both pictures' spans known: where a row is of the same colour in both
+    // Both pictures' rows known: where a row is of the same colour in both
     // outside their spans, only the columns of the two spans can differ.
-    const bool compareSpans = spans && rows_.size() == frame.rows.size();
+    const bool compareRows = rowsKnown && shown_.size() == frame.drawn.size();
     Rect band;
     bool open = false;
     int lastChanged = 0;
     for (int y = 0; y < height; ++y) {
         int from = 0;
         int to = width;
-        if (compareSpans) {
-            const RowSpan& now = frame.rows[static_cast<std::size_t>(y)];
-            RowSpan& was = rows_[static_cast<std::size_t>(y)];
+        if (compareRows) {
+            const RowSpan& now = frame.drawn[static_cast<std::size_t>(y)];
+            RowSpan& was = shown_[static_cast<std::size_t>(y)];
             // The same drawing since the same fill: the same pixels.
             if (now.signature == was.signature && now.colour == was.colour) continue;
             if (now.colour == was.colour) {
@@ -94,8 +94,8 @@ const std::vector<Rect>& ShownFrame::update(const Framebuffer& frame) {
         lastChanged = y;
     }
     if (open) changed_.push_back(band);
-    // Spans of this picture for the next comparison, or none known.
-    if (!compareSpans) rows_ = spans ? frame.rows : std::vector<RowSpan>{};
+    // The rows of this picture for the next comparison, or none known.
+    if (!compareRows) shown_ = rowsKnown ? frame.drawn : std::vector<RowSpan>{};
     return changed_;
 }
 

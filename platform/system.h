@@ -1,6 +1,6 @@
 // The little that the shared platform code needs from the operating system
-// itself, besides OpenRegularFile (platform.h): system_posix.cpp on Linux,
-// win32/system_win32.cpp on Windows.
+// itself, besides OpenRegularFile (platform.h): posix/system.cpp on Linux,
+// win32/system.cpp on Windows.
 #pragma once
 
 #include <string>

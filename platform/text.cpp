@@ -109,16 +109,13 @@ void forEachChar(const unsigned char* s, std::size_t len, Visit visit) {
 bool visible(long long pen, int width) { return pen > -kFullAdvance * 2 && pen < width + kFullAdvance; }
 
 void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
-    if (core::detail::tracing()) {
-        core::DrawCall call;
-        call.kind = core::DrawCall::Text;
+    core::detail::trace(core::DrawCall::Text, [&](core::DrawCall& call) {
         call.x1 = x;
         call.y1 = y;
         call.colour = colour;
         call.text.assign(text, len);
-        core::detail::record(call);
-    }
-    core::Framebuffer& fb = core::detail::canvas();
+    });
+    core::Framebuffer& fb = core::detail::unwrittenFramebuffer();
     int opacity = core::detail::blendAlpha();
     if (fb.pixels.empty() || opacity <= 0) return;
     colour &= 0xFFFFFF;
@@ -148,7 +145,7 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     const long long bottom = std::min<long long>(static_cast<long long>(y) + glyphtable::kCellHeight, fb.height);
     if (top >= bottom) return;
     using core::detail::hashMix;
-    std::uint64_t call = hashMix(hashMix(hashMix(4, static_cast<std::uint64_t>(x)), static_cast<std::uint64_t>(y)),
+    std::uint64_t call = hashMix(hashMix(hashMix(core::detail::CallKind::Text, static_cast<std::uint64_t>(x)), static_cast<std::uint64_t>(y)),
                                  colour | static_cast<std::uint64_t>(opacity) << 32);
     // The text eight bytes at a time, its length last.
     for (std::size_t i = 0; i < len; i += 8) {
@@ -157,13 +154,13 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
         call = hashMix(call, chunk);
     }
     call = hashMix(call, len);
-    core::detail::touch(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight, call);
+    core::detail::markDrawn(drawnLeft, y, drawnRight, static_cast<long long>(y) + glyphtable::kCellHeight, call);
 
     // Only the characters that reach the framebuffer are kept, from the
     // first one's place: a few hundred bytes, however long the text.
-    std::string& texts = core::detail::pendingText();
-    core::detail::PendingDraw draw;
-    draw.kind = core::detail::PendingDraw::Text;
+    std::string& texts = core::detail::recordedText();
+    core::detail::RecordedDraw draw;
+    draw.kind = core::detail::RecordedDraw::Text;
     draw.top = static_cast<int>(top);
     draw.bottom = static_cast<int>(bottom);
     draw.x = static_cast<int>(drawnLeft);
@@ -173,7 +170,7 @@ void drawText(int x, int y, const char* text, std::size_t len, Colour colour) {
     draw.from = static_cast<int>(texts.size());
     texts.append(text + firstByte, endByte - firstByte);
     draw.to = static_cast<int>(texts.size());
-    core::detail::queue(draw);
+    core::detail::recordDraw(draw);
 }
 
 // The length of the longest prefix of text[0, len) that ends on a character
@@ -193,8 +190,8 @@ std::size_t wholeCharacters(const char* text, std::size_t len) {
 
 } // namespace
 
-void core::detail::paintText(Framebuffer& fb, const PendingDraw& draw, int top, int bottom) {
-    const std::string& texts = pendingText();
+void core::detail::writeText(Framebuffer& fb, const RecordedDraw& draw, int top, int bottom) {
+    const std::string& texts = recordedText();
     const unsigned char* text = reinterpret_cast<const unsigned char*>(texts.data()) + draw.from;
     const std::size_t len = static_cast<std::size_t>(draw.to - draw.from);
     const int opacity = draw.alpha;

@@ -108,12 +108,9 @@ frame_figures() {
 }
 
 # One measured run: focused, one second to settle, SECONDS_MEASURED
-# measured; then another window active, one second to settle,
-# SECONDS_MEASURED measured. Appends "cpu server xvfb fps p50 p99
-# inactive-cpu inactive-server" to the file $WORK/$label.
+# measured. Appends "cpu server xvfb fps p50 p99" to the file $WORK/$label.
 measure() {
     local label=$1 kind=$2 name=$3 program=$4 server="" wall0 wall1 own0 own1 srv0 srv1 x0 x1
-    local iwall0 iwall1 iown0 iown1 isrv0 isrv1
     launch "$kind" "$name" "$program"
     xdotool windowactivate "$WID" 2>/dev/null
     sleep 1
@@ -121,20 +118,30 @@ measure() {
     wall0=$(now_ns); own0=$(cpu_ns "$PID"); srv0=$(cpu_ns $server); x0=$(cpu_ns "$XVFB_PID")
     sleep "$SECONDS_MEASURED"
     wall1=$(now_ns); own1=$(cpu_ns "$PID"); srv1=$(cpu_ns $server); x1=$(cpu_ns "$XVFB_PID")
-    [ -n "$OTHER_WID" ] && xdotool windowactivate "$OTHER_WID" 2>/dev/null
-    sleep 1
-    iwall0=$(now_ns); iown0=$(cpu_ns "$PID"); isrv0=$(cpu_ns $server)
-    sleep "$SECONDS_MEASURED"
-    iwall1=$(now_ns); iown1=$(cpu_ns "$PID"); isrv1=$(cpu_ns $server)
     stop
     read -r p50 p99 frames < <(frame_figures)
     grep '^pacing' "$WORK/stderr" >"$WORK/$label.pacing"
     fps=$(grep '^frames' "$WORK/stderr" | sed 's/.*: \([0-9.]*\) fps.*/\1/')
     awk -v o=$((own1 - own0)) -v s=$((srv1 - srv0)) -v x=$((x1 - x0)) -v w=$((wall1 - wall0)) \
         -v fps="${fps:--}" -v p50="$p50" -v p99="$p99" \
-        -v io=$((iown1 - iown0)) -v is=$((isrv1 - isrv0)) -v iw=$((iwall1 - iwall0)) \
-        'BEGIN {printf "%.4f %.4f %.4f %s %s %s %.5f %.5f\n", o / w, s / w, x / w, fps, p50, p99, io / iw, is / iw}' \
-        >>"$WORK/$label"
+        'BEGIN {printf "%.4f %.4f %.4f %s %s %s\n", o / w, s / w, x / w, fps, p50, p99}' >>"$WORK/$label"
+}
+
+# One run with another window active from its start on (the game's loop
+# held), one second to settle, SECONDS_MEASURED measured. Appends "cpu
+# server" to the file $WORK/$label-inactive.
+measure_inactive() {
+    local label=$1 kind=$2 name=$3 program=$4 server="" wall0 wall1 own0 own1 srv0 srv1
+    launch "$kind" "$name" "$program"
+    xdotool windowactivate "$OTHER_WID" 2>/dev/null
+    sleep 1
+    [ "$kind" = wine ] && server=$(wineserver_pid)
+    wall0=$(now_ns); own0=$(cpu_ns "$PID"); srv0=$(cpu_ns $server)
+    sleep "$SECONDS_MEASURED"
+    wall1=$(now_ns); own1=$(cpu_ns "$PID"); srv1=$(cpu_ns $server)
+    stop
+    awk -v o=$((own1 - own0)) -v s=$((srv1 - srv0)) -v w=$((wall1 - wall0)) \
+        'BEGIN {printf "%.5f %.5f\n", o / w, s / w}' >>"$WORK/$label-inactive"
 }
 
 median_col() { awk -v c="$2" '{print $c}' "$WORK/$1" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
@@ -145,6 +152,9 @@ for round in $(seq "$ROUNDS"); do
     measure linux linux Quillmere "$LINUX_GAME"
     measure windows wine Quillmere "$WIN_GAME"
     measure minimal wine minimal "$WIN_MINIMAL"
+    measure_inactive linux linux Quillmere "$LINUX_GAME"
+    measure_inactive windows wine Quillmere "$WIN_GAME"
+    measure_inactive minimal wine minimal "$WIN_MINIMAL"
 done
 printf "  %-34s %9s %11s %9s %7s %8s %8s\n" "" "CPU s/s" "wineserver" "Xvfb" "fps" "p50 ms" "p99 ms"
 for label in linux windows minimal; do
@@ -160,7 +170,8 @@ done
 echo "  the Windows build's $(cat "$WORK/windows.pacing")"
 echo "Another window active, ${SECONDS_MEASURED} s each (medians): CPU s/s of the program and of the wineserver"
 for label in linux windows minimal; do
-    printf "  %-34s %9s %11s\n" "$label" "$(median_col $label 7)" "$([ $label = linux ] && echo - || median_col $label 8)"
+    printf "  %-34s %9s %11s\n" "$label" "$(median_col $label-inactive 1)" \
+        "$([ $label = linux ] && echo - || median_col $label-inactive 2)"
 done
 
 ms_since() {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/game.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/run_state.h"
 #include "tools/balance/balance.h"
 #include "ui/layout.h"

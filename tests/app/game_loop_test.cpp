@@ -12,7 +12,7 @@
 #include "app/game.h"
 #include "data/records.h"
 #include "platform/core.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/run_state.h"
 #include "sim/walker.h"
 #include "ui/practice_menu.h"
@@ -230,7 +230,7 @@ protected:
         headless::setFrameLimit(4000);
         Outcome outcome;
         headless::setFrameScript([&](int frame) {
-            if (frame == 0 && atOnce) core::framebuffer().rows.clear();
+            if (frame == 0 && atOnce) core::writtenFramebuffer().drawn.clear();
             if (frame > 0) {
                 std::uint64_t hash = 1469598103934665603ull;
                 const std::uint32_t* p = headless::pixels();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/csv_table.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

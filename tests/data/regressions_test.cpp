@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/table_checks.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

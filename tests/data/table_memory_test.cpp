@@ -15,7 +15,7 @@
 #include "data/records.h"
 #include "data/spell_table.h"
 #include "data/unit_table.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/run_state.h"
 #include "tests/support/scratch_dir.h"
 #include "ui/practice_menu.h"

@@ -10,7 +10,7 @@
 
 #include "data/records.h"
 #include "data/unit_table.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -1,14 +1,16 @@
-// Frame deadlines and the placement of the drawing area in the window.
+// Frame deadlines: sleeping until each, or asked at each call back.
 #include <gtest/gtest.h>
 
-#include "platform/frame_pacer.h"
+#include <random>
+
+#include "platform/window/frame_pacer.h"
 
 namespace {
 
 constexpr std::int64_t second = 1000000000LL;
 
 TEST(FramePacer, DeadlinesFollowTheFirstFrameExactly) {
-    pacing::FramePacer pacer(60);
+    window::FramePacer pacer(60);
     const std::int64_t start = 5 * second;
     // Even the first frame waits a full period before the next one.
     EXPECT_EQ(pacer.deadlineAfter(start), start + 16666666);
@@ -21,7 +23,7 @@ TEST(FramePacer, DeadlinesFollowTheFirstFrameExactly) {
 }
 
 TEST(FramePacer, ALateFrameKeepsTheGrid) {
-    pacing::FramePacer pacer(60);
+    window::FramePacer pacer(60);
     pacer.deadlineAfter(0);
     // Frame 1, due at 16.7 ms, is shown at 30 ms: frame 2 is still due at
     // 33.3 ms, so the rate over a second stays 60.
@@ -32,7 +34,7 @@ TEST(FramePacer, ALateFrameKeepsTheGrid) {
 }
 
 TEST(FramePacer, AStallStartsANewScheduleInsteadOfRacing) {
-    pacing::FramePacer pacer(60);
+    window::FramePacer pacer(60);
     pacer.deadlineAfter(0);
     pacer.deadlineAfter(16666666);
     // Two seconds without a frame: the next frame waits a full period, and
@@ -43,7 +45,7 @@ TEST(FramePacer, AStallStartsANewScheduleInsteadOfRacing) {
 }
 
 TEST(FramePacer, RestartAfterAHold) {
-    pacing::FramePacer pacer(60);
+    window::FramePacer pacer(60);
     pacer.deadlineAfter(0);
     pacer.deadlineAfter(16666666);
     pacer.restart();
@@ -52,48 +54,43 @@ TEST(FramePacer, RestartAfterAHold) {
 }
 
 TEST(FramePacer, NoRateMeansSixty) {
-    pacing::FramePacer pacer(0);
+    window::FramePacer pacer(0);
     EXPECT_EQ(pacer.period(), 16666666);
     EXPECT_EQ(pacer.deadlineAfter(0), 16666666);
 }
 
-TEST(Placement, WholeFactorsCentred) {
+// Called back at the display's pace, the frames that are due come at 60 a
+// second: every call of a 60 Hz display however its calls jitter, every
+// other of a 120 Hz one, and so on for rates that are no multiple of 60.
+TEST(FramePacer, CallsBackAtTheDisplaysPaceGiveSixtyFramesASecond) {
     struct Case {
-        int windowWidth, windowHeight, scale, left, top;
-    } cases[] = {
-        {400, 300, 1, 0, 0},
-        {799, 599, 1, 199, 149},   // not yet room for twice the size
-        {800, 600, 2, 0, 0},
-        {1000, 600, 2, 100, 0},
-        {1920, 1080, 3, 360, 90},
-        {300, 200, 1, 0, 0},       // smaller than the area: its top-left part
-    };
+        int displayRate;
+        std::int64_t jitter;    // each call up to this early or late
+    } cases[] = {{60, 0}, {60, 3000000}, {75, 0}, {120, 0}, {144, 500000}, {240, 0}};
+    std::mt19937 random(60);
     for (const Case& c : cases) {
-        const pacing::Placement placement = pacing::placeDrawingArea(400, 300, c.windowWidth, c.windowHeight);
-        EXPECT_EQ(placement.scale, c.scale) << c.windowWidth << "x" << c.windowHeight;
-        EXPECT_EQ(placement.left, c.left) << c.windowWidth << "x" << c.windowHeight;
-        EXPECT_EQ(placement.top, c.top) << c.windowWidth << "x" << c.windowHeight;
+        SCOPED_TRACE(c.displayRate);
+        window::FramePacer pacer(60);
+        int shown = 0;
+        for (std::int64_t call = 0; call < 10 * c.displayRate; ++call) {
+            std::int64_t now = call * second / c.displayRate;
+            if (c.jitter > 0) now += static_cast<std::int64_t>(random() % (2 * c.jitter + 1)) - c.jitter;
+            if (!pacer.due(now)) continue;
+            ++shown;
+            pacer.deadlineAfter(now);
+        }
+        EXPECT_EQ(shown, 600);
     }
 }
 
-TEST(Placement, WindowPixelsMapBackToTheArea) {
-    const pacing::Placement placement = pacing::placeDrawingArea(400, 300, 1000, 600);   // scale 2, left 100
-    int x = 0;
-    int y = 0;
-    pacing::windowToArea(placement, 100, 0, &x, &y);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
-    pacing::windowToArea(placement, 837, 517, &x, &y);
-    EXPECT_EQ(x, 368);
-    EXPECT_EQ(y, 258);
-    pacing::windowToArea(placement, 899, 599, &x, &y);
-    EXPECT_EQ(x, 399);
-    EXPECT_EQ(y, 299);
-    // The bar left of the picture is left of column 0, never column 0 itself.
-    pacing::windowToArea(placement, 99, 10, &x, &y);
-    EXPECT_EQ(x, -1);
-    pacing::windowToArea(placement, 900, 10, &x, &y);
-    EXPECT_EQ(x, 400);
+TEST(FramePacer, DueFromAQuarterPeriodBeforeTheDeadline) {
+    window::FramePacer pacer(60);
+    EXPECT_TRUE(pacer.due(123)) << "the first frame";
+    pacer.deadlineAfter(0);
+    EXPECT_FALSE(pacer.due(16666666 - 4166666 - 1));
+    EXPECT_TRUE(pacer.due(16666666 - 4166666));
+    pacer.restart();
+    EXPECT_TRUE(pacer.due(1)) << "after a restart";
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/png_writer.h"
+#include "platform/headless/png_writer.h"
 #include "tests/platform/platform_test.h"
 
 namespace {

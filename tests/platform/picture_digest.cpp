@@ -11,7 +11,7 @@
 
 #include "platform/core.h"
 #include "platform/crc32.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,5 @@
-// Shared by the platform tests: a started headless platform, file helpers.
+// Shared by the platform tests: a started headless platform, frames made in
+// memory, file helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 #include <vector>
 
 #include "platform/core.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/scratch_folder.h"
 
@@ -55,6 +56,29 @@ protected:
         return n;
     }
 };
+
+// A frame made in memory, of one colour.
+inline core::Framebuffer frameOf(int width, int height, std::uint32_t colour = 0) {
+    core::Framebuffer frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.assign(static_cast<std::size_t>(width) * height, colour);
+    return frame;
+}
+
+inline void put(core::Framebuffer& frame, int x, int y, std::uint32_t colour) {
+    frame.pixels[static_cast<std::size_t>(y) * frame.width + x] = colour;
+}
+
+// What a backend does with the result: copies the rectangles of the frame
+// onto the screen it keeps.
+inline void copyRects(const core::Framebuffer& frame, const std::vector<core::Rect>& rects, core::Framebuffer& screen) {
+    for (const core::Rect& r : rects)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                screen.pixels[static_cast<std::size_t>(y) * frame.width + x] =
+                    frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+}
 
 inline std::string fixture(const std::string& name) {
     return std::string(QM_PLATFORM_FIXTURES) + "/" + name;

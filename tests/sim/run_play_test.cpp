@@ -10,7 +10,7 @@
 
 #include "app/game.h"
 #include "data/records.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "sim/run_state.h"
 #include "sim/walker.h"

@@ -9,7 +9,7 @@
 
 #include "app/game.h"
 #include "data/records.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace simtest {

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "data/records.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/attempt.h"
 #include "sim/run_state.h"
 #include "ui/layout.h"

@@ -15,7 +15,7 @@
 #include "data/spell_table.h"
 #include "data/unit_table.h"
 #include "platform/core.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/run_state.h"
 
 namespace balance {

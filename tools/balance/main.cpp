@@ -27,7 +27,7 @@
 #include "app/game.h"
 #include "data/records.h"
 #include "platform/core.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/run_state.h"
 #include "tools/balance/balance.h"
 #include "tools/balance/check.h"

@@ -12,7 +12,7 @@
 #include "app/game.h"
 #include "data/spell_table.h"
 #include "data/unit_table.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "sim/attempt.h"
 #include "sim/run_state.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/glyphs/reference.h"
 

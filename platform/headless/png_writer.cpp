@@ -1,5 +1,5 @@
 // PNG in stored deflate blocks: signature, IHDR, one IDAT, IEND.
-#include "platform/png_writer.h"
+#include "platform/headless/png_writer.h"
 
 #include <algorithm>
 

@@ -1,32 +1,36 @@
-// Built into the desktop tests' variants of the window backends only
-// (QUILLMERE_FRAME_CHECK), never into the game: lets a test compare the
-// window's pixels with the frame the game drew. Asked by a file: when
-// "<F>.ask" exists, where F is the file that QUILLMERE_FRAME_FILE names, the
-// frame PresentFrame has just shown is written to F as a binary PPM, the
-// ".ask" file removed, and the loop stands still, drawing and showing
-// nothing, until "<F>.go" appears (and is removed). Plain standard C files,
-// so the same on both backends.
-#pragma once
-
+// The desktop tests' variant (window/variant.h), never the game: lets a
+// test compare the window's pixels with the frame the game drew, and see
+// what happens when the window cannot be made.
+//
+// Frames are asked for by a file: when "<F>.ask" exists, where F is the file
+// that QUILLMERE_FRAME_FILE names, the frame PresentFrame has just shown is
+// written to F as a binary PPM, the ".ask" file removed, and the loop stands
+// still, drawing and showing nothing, until "<F>.go" appears (and is
+// removed). Plain standard C files, so the same on every backend.
+//
+// With QUILLMERE_REFUSE_WINDOW set, the backend is told not to make its
+// window, and fails as it does when the system cannot make one.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/core.h"
+#include "platform/frame_rows.h"
+#include "platform/window/variant.h"
+#include "platform/window/window.h"
 
-namespace framecheck {
+namespace {
 
-inline bool fileExists(const std::string& path) {
+bool fileExists(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     std::fclose(file);
     return true;
 }
 
-inline bool writeFrame(const std::string& path) {
-    const core::Framebuffer& frame = core::framebuffer();
+bool writeFrame(const std::string& path) {
+    const core::Framebuffer& frame = core::writtenFramebuffer();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     std::fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
@@ -43,20 +47,33 @@ inline bool writeFrame(const std::string& path) {
     return std::fclose(file) == 0;
 }
 
-// Called after each presented frame; settle waits until the window system
-// has drawn what was presented, pause sleeps a few milliseconds.
-inline void serve(void (*settle)(), void (*pause)()) {
+void pauseBriefly() { window::system::sleepUntil(window::system::now() + 5000000); }
+
+} // namespace
+
+namespace variant {
+
+void windowOpen() {}
+void windowReady() {}
+
+void framePresented() {
     static const char* const path = std::getenv("QUILLMERE_FRAME_FILE");
     if (!path) return;
     const std::string frame = path;
     if (!fileExists(frame + ".ask")) return;
-    settle();
+    window::system::waitUntilShown();
     // Whole or not at all: the test waits for the frame's name to appear.
     const std::string partial = frame + ".part";
     if (!writeFrame(partial) || std::rename(partial.c_str(), frame.c_str()) != 0) return;
     std::remove((frame + ".ask").c_str());
-    while (!fileExists(frame + ".go")) pause();
+    while (!fileExists(frame + ".go")) pauseBriefly();
     std::remove((frame + ".go").c_str());
 }
 
-} // namespace framecheck
+void frameTimed(std::int64_t) {}
+void held() {}
+void ending() {}
+
+bool refusesWindow() { return std::getenv("QUILLMERE_REFUSE_WINDOW") != nullptr; }
+
+} // namespace variant

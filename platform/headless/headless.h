@@ -56,7 +56,7 @@ bool saveFramebufferPng(const std::string& fileName);
 const std::vector<std::string>& problems();
 void echoProblems(bool on);
 
-// A record of the drawing calls (and of image loads and transparent-colour
+// A trace of the drawing calls (and of image loads and transparent-colour
 // settings), for tests that check what was drawn or loaded rather than the
 // pixels. Off until enabled; cleared by clearTrace and reset.
 using DrawCall = core::DrawCall;

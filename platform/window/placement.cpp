@@ -1,30 +1,9 @@
-// Frame pacing to absolute deadlines and whole-factor placement.
-#include "platform/frame_pacer.h"
+// Whole-factor placement of the drawing area in a window.
+#include "platform/window/placement.h"
 
 #include <algorithm>
 
-namespace pacing {
-
-FramePacer::FramePacer(int rate) : rate_(rate > 0 ? rate : 60) {}
-
-std::int64_t FramePacer::deadlineAfter(std::int64_t now) {
-    if (running_) {
-        ++frames_;
-        // Frame n of a schedule is due at base + n / rate; computed from the
-        // base each time, the rounding of one period never accumulates
-        // (2^63 ns is about 292 years).
-        const std::int64_t due = base_ + frames_ * 1000000000LL / rate_;
-        if (now - due <= maxLateFrames * period()) {
-            const std::int64_t next = base_ + (frames_ + 1) * 1000000000LL / rate_;
-            return std::max(next, now);
-        }
-    }
-    // A new schedule: this frame is frame 0, shown now.
-    running_ = true;
-    base_ = now;
-    frames_ = 0;
-    return now + 1000000000LL / rate_;
-}
+namespace window {
 
 Placement placeDrawingArea(int areaWidth, int areaHeight, int windowWidth, int windowHeight) {
     Placement placement;
@@ -52,4 +31,4 @@ void windowToArea(const Placement& placement, int windowX, int windowY, int* x, 
     *y = floorDiv(windowY - placement.top, scale);
 }
 
-} // namespace pacing
+} // namespace window

@@ -1,11 +1,10 @@
-// Frame pacing to absolute deadlines, and the whole-factor scaling of the
-// drawing area into the window. Pure arithmetic on times and sizes, so it
-// can be checked without a window or a clock.
+// Frame pacing to absolute deadlines. Pure arithmetic on times, so it can
+// be checked without a window or a clock.
 #pragma once
 
 #include <cstdint>
 
-namespace pacing {
+namespace window {
 
 // Deadlines of a steady frame rate, counted from a base time so that the
 // rounding of one period never accumulates. Times are nanoseconds of a
@@ -24,6 +23,15 @@ public:
     // racing through the missed frames.
     std::int64_t deadlineAfter(std::int64_t now);
 
+    // For a loop that is called back at the display's pace instead of
+    // sleeping (a browser's animation frames): whether a frame is due at
+    // now, which is so before the first frame and after restart(). A call
+    // less than a quarter of a period before the deadline counts as on
+    // time, so that a display of this rate, whose calls jitter around the
+    // deadlines, misses none; the calls of a faster display in between are
+    // not due. The frames then shown are passed to deadlineAfter as usual.
+    bool due(std::int64_t now) const { return !running_ || now >= next_ - period() / 4; }
+
     // The next frame starts a new schedule (after a hold, say).
     void restart() { running_ = false; }
 
@@ -36,19 +44,7 @@ private:
     bool running_ = false;
     std::int64_t base_ = 0;      // time of the frame that started the schedule
     std::int64_t frames_ = 0;    // frames shown since that frame
+    std::int64_t next_ = 0;      // when the next frame is due
 };
 
-// Where the drawing area lands in a window: scaled by the largest whole
-// factor that fits (at least 1) and centred.
-struct Placement {
-    int scale = 1;
-    int left = 0;               // window pixel of drawing-area column 0
-    int top = 0;                // window pixel of drawing-area row 0
-};
-Placement placeDrawingArea(int areaWidth, int areaHeight, int windowWidth, int windowHeight);
-
-// A window pixel mapped back to drawing-area pixels (floor division, so the
-// border left of the picture maps to negative columns).
-void windowToArea(const Placement& placement, int windowX, int windowY, int* x, int* y);
-
-} // namespace pacing
+} // namespace window

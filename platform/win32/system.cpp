@@ -28,6 +28,15 @@ std::wstring wideFromShiftJis(const char* text) {
     return wide;
 }
 
+std::string utf8FromWide(const std::wstring& text) {
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return std::string();
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], bytes, nullptr, nullptr);
+    return utf8;
+}
+
 } // namespace win32
 
 std::FILE* OpenRegularFile(const char* fileName) {
@@ -86,12 +95,7 @@ std::string workingFolder() {
     const DWORD got = GetCurrentDirectoryW(length, &here[0]);
     if (got == 0 || got >= length) return std::string();
     here.resize(got);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, here.c_str(), static_cast<int>(here.size()), nullptr, 0,
-                                          nullptr, nullptr);
-    if (bytes <= 0) return std::string();
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, here.c_str(), static_cast<int>(here.size()), &utf8[0], bytes, nullptr, nullptr);
-    return utf8;
+    return win32::utf8FromWide(here);
 }
 
 } // namespace core::detail

@@ -1,13 +1,13 @@
 // The headless backend: the core's drawing with no window. Frames, mouse,
 // focus and random numbers come from the test's script.
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <cstdio>
 
 #include "platform/core.h"
-#include "platform/internal.h"
+#include "platform/frame_rows.h"
+#include "platform/headless/png_writer.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
 
 namespace {
 
@@ -61,22 +61,22 @@ int framesPresented() { return state.framesPresented; }
 void seedRandom(std::uint64_t seed) { core::seedRandom(seed); }
 void scriptRandom(const std::vector<int>& values) { core::scriptRandom(values); }
 
-int width() { return core::detail::canvas().width; }
-int height() { return core::detail::canvas().height; }
+int width() { return core::detail::unwrittenFramebuffer().width; }
+int height() { return core::detail::unwrittenFramebuffer().height; }
 
 std::uint32_t pixel(int x, int y) {
-    const core::Framebuffer& fb = core::framebuffer();
+    const core::Framebuffer& fb = core::writtenFramebuffer();
     if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) return 0;
     return fb.pixels[static_cast<std::size_t>(y) * fb.width + x];
 }
 
 const std::uint32_t* pixels() {
-    const core::Framebuffer& fb = core::framebuffer();
+    const core::Framebuffer& fb = core::writtenFramebuffer();
     return fb.pixels.empty() ? nullptr : fb.pixels.data();
 }
 
 bool saveFramebufferPng(const std::string& fileName) {
-    const core::Framebuffer& fb = core::framebuffer();
+    const core::Framebuffer& fb = core::writtenFramebuffer();
     if (fb.pixels.empty()) return false;
     std::FILE* f = std::fopen(fileName.c_str(), "wb");
     if (!f) return false;
@@ -126,7 +126,7 @@ int ProcessMessage() {
 
 int PresentFrame() {
     // The pixels of the frame, as a window would show them.
-    core::detail::settle();
+    core::detail::writeOut();
     ++state.framesPresented;
     state.leftPressedThisFrame = false;
     return 0;

@@ -1,0 +1,65 @@
+// What the Win32 backend tells the player. A GUI program has no console, so
+// a problem's line goes to the debugger's output (DebugView or a debugger
+// shows it), and to standard error as well when the program was started
+// with one (from a console with redirection, or under wine). A game that
+// cannot start says so in a message box too, since nothing else would show.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/core.h"
+#include "platform/platform.h"
+#include "platform/win32/backend.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+std::wstring wideFromUtf8(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
+// One line, UTF-8 with its line break, to the debugger's output and to
+// standard error when there is one.
+void writeLine(const std::string& line) {
+    OutputDebugStringW(wideFromUtf8(line).c_str());
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error != nullptr && error != INVALID_HANDLE_VALUE && GetFileType(error) != FILE_TYPE_UNKNOWN) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+} // namespace
+
+namespace win32 {
+
+std::wstring errorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring words = length > 0 && text ? std::wstring(text, length) : std::wstring();
+    if (text) LocalFree(text);
+    // Without the line break that system messages end in.
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ')) words.pop_back();
+    if (words.empty()) words = L"error " + std::to_wstring(error);
+    return words;
+}
+
+void tellCannotStart(const std::wstring& reason) {
+    const std::wstring text = L"Quillmere could not open its window, so it cannot start.\n\nWindows said: " + reason;
+    writeLine("quillmere: cannot start: " + win32::utf8FromWide(reason) + "\n");
+    MessageBoxW(nullptr, text.c_str(), L"Quillmere", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+} // namespace win32
+
+int ReportProblem(const char* message) {
+    if (message) writeLine(core::problemLine(message) + "\n");
+    return 0;
+}

@@ -1,0 +1,28 @@
+// What the benchmark and test variants of the game add to a window backend,
+// called by the shared window code at fixed points of a window's life. Each
+// game executable links exactly one variant: variant_game.cpp (the game
+// itself: nothing is added), variant_frame_report.cpp (the benchmarks') or
+// variant_frame_check.cpp (the desktop tests').
+#pragma once
+
+#include <cstdint>
+
+namespace variant {
+
+// The window is made and not yet shown.
+void windowOpen();
+// The window is shown with the cleared drawing area in it.
+void windowReady();
+// A frame is on the screen; its time has not been taken yet.
+void framePresented();
+// The frame was shown at this time of the backend's monotonic clock.
+void frameTimed(std::int64_t shown);
+// The loop has held while the window was inactive.
+void held();
+// EndPlatform, before the window closes.
+void ending();
+// Whether the window must not be made, so that a test sees what a player
+// sees when it cannot be.
+bool refusesWindow();
+
+} // namespace variant

@@ -1,0 +1,14 @@
+// The game itself: it adds nothing to the window backend (window/variant.h).
+#include "platform/window/variant.h"
+
+namespace variant {
+
+void windowOpen() {}
+void windowReady() {}
+void framePresented() {}
+void frameTimed(std::int64_t) {}
+void held() {}
+void ending() {}
+bool refusesWindow() { return false; }
+
+} // namespace variant

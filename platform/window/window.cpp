@@ -1,0 +1,166 @@
+// The window logic that every window backend shares (window/window.h): the
+// window's state, the hold rule, the title, placement and the mouse, whole
+// repaints or changed bands, the frame's pacing, and the start and end of
+// the platform.
+#include "platform/window/window.h"
+
+#include <string>
+
+#include "platform/core.h"
+#include "platform/frame_rows.h"
+#include "platform/platform.h"
+#include "platform/window/frame_pacer.h"
+#include "platform/window/placement.h"
+#include "platform/window/variant.h"
+
+namespace window {
+
+namespace {
+
+struct Shared {
+    bool open = false;
+    State events;
+    std::string title;          // the Shift-JIS title the window carries
+    // The picture last put on the screen and the size of the surface it
+    // was put into.
+    core::ShownFrame shown;
+    Size shownClient;
+    FramePacer pacer;
+};
+
+Shared shared;
+
+} // namespace
+
+State& state() { return shared.events; }
+
+bool isOpen() { return shared.open; }
+
+bool mustHold() {
+    if (core::settings().runWhileInactive) return false;
+    const State& events = shared.events;
+    return !events.active || events.minimised || events.hidden;
+}
+
+void beginFrame() {
+    // Presses since the last frame; the one before was seen by that frame.
+    shared.events.leftPressed = false;
+}
+
+void holdEnded() {
+    shared.events.repaint = true;
+    shared.pacer.restart();
+    variant::held();
+}
+
+void applyTitle() {
+    const std::string& title = core::settings().title;
+    if (title == shared.title) return;
+    shared.title = title;
+    system::setTitle(title);
+}
+
+Placement placement() {
+    const core::Framebuffer& frame = core::detail::unwrittenFramebuffer();
+    const Size client = system::clientSize();
+    return placeDrawingArea(frame.width, frame.height, client.width, client.height);
+}
+
+namespace {
+
+// The written framebuffer, when there is a picture and a surface to show
+// it on; nullptr otherwise.
+const core::Framebuffer* showable(Size& client) {
+    if (!shared.open) return nullptr;
+    const core::Framebuffer& frame = core::writtenFramebuffer();
+    if (frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height)
+        return nullptr;
+    if (!system::readyToShow(frame)) return nullptr;
+    client = system::clientSize();
+    // A minimised window has no surface to show anything on.
+    if (client.width <= 0 || client.height <= 0) return nullptr;
+    return &frame;
+}
+
+void putWhole(const core::Framebuffer& frame, Size client) {
+    shared.shown.invalidate();
+    shared.shown.update(frame);
+    system::showWhole(frame, placeDrawingArea(frame.width, frame.height, client.width, client.height), client);
+    shared.shownClient = client;
+    shared.events.repaint = false;
+}
+
+} // namespace
+
+void show() {
+    Size client;
+    const core::Framebuffer* frame = showable(client);
+    if (!frame) return;
+    if (shared.events.repaint || !shared.shown.valid() || client != shared.shownClient) {
+        putWhole(*frame, client);
+        return;
+    }
+    const std::vector<core::Rect>& bands = shared.shown.update(*frame);
+    if (!bands.empty())
+        system::showBands(*frame, placeDrawingArea(frame->width, frame->height, client.width, client.height), bands);
+}
+
+void showWhole() {
+    Size client;
+    if (const core::Framebuffer* frame = showable(client)) putWhole(*frame, client);
+}
+
+std::int64_t frameShown(std::int64_t now) {
+    variant::frameTimed(now);
+    return shared.pacer.deadlineAfter(now);
+}
+
+bool frameDue(std::int64_t now) { return shared.pacer.due(now); }
+
+} // namespace window
+
+// --- The platform operations that every window backend shares --------------
+
+int InitPlatform() {
+    using namespace window;
+    if (shared.open) return 0;
+    shared = Shared{};
+    const core::Settings& settings = core::settings();
+    shared.title = settings.title;
+    if (!system::openWindow(settings)) return -1;
+    shared.open = true;
+    variant::windowOpen();
+    core::startCore();
+    shared.pacer = FramePacer(settings.refreshRate);
+    system::raiseWindow();
+    variant::windowReady();
+    return 0;
+}
+
+int EndPlatform() {
+    using namespace window;
+    variant::ending();
+    if (!shared.open) return -1;
+    system::closeWindow();
+    shared = Shared{};
+    core::endCore();
+    return 0;
+}
+
+int GetMousePosition(int* x, int* y) {
+    using namespace window;
+    int areaX = -1;
+    int areaY = -1;
+    if (shared.open && shared.events.pointerInside)
+        windowToArea(placement(), shared.events.pointerX, shared.events.pointerY, &areaX, &areaY);
+    if (x) *x = areaX;
+    if (y) *y = areaY;
+    return 0;
+}
+
+int GetMouseButtons() {
+    using namespace window;
+    if (!shared.open) return 0;
+    return system::buttonsDown() | (shared.events.leftPressed ? 1 : 0);
+}

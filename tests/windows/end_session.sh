@@ -1,0 +1,17 @@
+#!/bin/bash
+# Ending the Windows session (log off, shut down) ends the game at once with
+# status 0: asked by WM_QUERYENDSESSION it agrees, and on WM_ENDSESSION it
+# ends while handling it, as Windows expects of a program that saves nothing.
+#   $1 = the unpacked tree, $2 = quillmere_window_probe.exe
+. "$(dirname "$0")/lib.sh"
+PROBE=$(realpath "$2")
+
+start_x
+start_wm
+start_game
+wait_window
+answer=$(WINEDEBUG=-all wine "$PROBE" end-session 2>&1) || fail "the session end was refused: $answer"
+echo "$answer" | grep -q '^WM_QUERYENDSESSION answered 1' || fail "WM_QUERYENDSESSION: $answer"
+wait_exit
+[ "$STATUS" = 0 ] || fail "after WM_ENDSESSION the status is $STATUS: $(cat "$WORK/game.err")"
+echo "PASS"

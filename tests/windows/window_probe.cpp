@@ -1,0 +1,68 @@
+// A test helper run under wine beside the game, doing to the game's windows
+// what Windows itself would:
+//   window_probe message-box    waits for the message box titled Quillmere,
+//                               prints its text (UTF-8) and presses its OK
+//   window_probe end-session    sends the game's window WM_QUERYENDSESSION,
+//                               prints the answer, then WM_ENDSESSION
+// Status 0 when the window was found (and, ending the session, the game
+// agreed to end), 1 otherwise.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Waits up to 20 s for a top-level window of this class and title.
+HWND waitForWindow(const wchar_t* className, const wchar_t* title) {
+    for (int i = 0; i < 400; ++i) {
+        if (HWND found = FindWindowW(className, title)) return found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+int messageBox() {
+    HWND box = waitForWindow(L"#32770", L"Quillmere");
+    if (!box) {
+        std::printf("no message box\n");
+        return 1;
+    }
+    // A message box's text is its static control 0xFFFF.
+    wchar_t text[2048] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(sizeof text / sizeof *text));
+    char utf8[8192] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("%s\n", utf8);
+    std::fflush(stdout);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+}
+
+int endSession() {
+    HWND game = waitForWindow(L"QuillmereWindow", nullptr);
+    if (!game) {
+        std::printf("no game window\n");
+        return 1;
+    }
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(game, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer)) {
+        std::printf("WM_QUERYENDSESSION was not answered\n");
+        return 1;
+    }
+    std::printf("WM_QUERYENDSESSION answered %d\n", static_cast<int>(answer));
+    std::fflush(stdout);
+    // The game ends while it handles this one, so no answer is awaited.
+    SendMessageTimeoutW(game, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, nullptr);
+    return answer == TRUE ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "message-box") == 0) return messageBox();
+    if (argc == 2 && std::strcmp(argv[1], "end-session") == 0) return endSession();
+    std::fprintf(stderr, "usage: window_probe message-box|end-session\n");
+    return 2;
+}
