@@ -110,12 +110,6 @@ wait_exit() {
     GAME_PID=""
 }
 
-# Sleeps of the game's main thread so far. Each presented frame ends in a
-# sleep until the next frame is due.
-sleeps() {
-    awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$GAME_PID/status"
-}
-
 # Processor time, in nanoseconds (the scheduler's accounting, finer than
 # clock ticks), of the given processes with all their threads.
 cpu_ns() {
