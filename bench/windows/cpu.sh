@@ -46,15 +46,23 @@ export DISPLAY=":$(cat "$WORK/display")"
 openbox --startup "touch $WORK/wm-ready" >/dev/null 2>&1 &
 WM_PID=$!
 for _ in $(seq 200); do [ -e "$WORK/wm-ready" ] && break; sleep 0.05; done
+
+# Prints the id of the first visible window that xdotool search finds with
+# the option $1 and pattern $2, once there is one (at most 10 s).
+find_window() {
+    local wid=""
+    for _ in $(seq 400); do
+        wid=$(xdotool search --onlyvisible "$1" "$2" 2>/dev/null | head -n 1)
+        [ -n "$wid" ] && break
+        sleep 0.025
+    done
+    echo "$wid"
+}
+
 # Another window, activated to take the focus from the measured one.
 xmessage -geometry 120x40+670+550 -name other "another window" >/dev/null 2>&1 &
 OTHER_PID=$!
-OTHER_WID=""
-for _ in $(seq 200); do
-    OTHER_WID=$(xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -n 1)
-    [ -n "$OTHER_WID" ] && break
-    sleep 0.05
-done
+OTHER_WID=$(find_window --classname '^other$')
 
 now_ns() { date +%s%N; }
 # CPU time of processes, all their threads, in nanoseconds (scheduler
@@ -79,12 +87,7 @@ launch() {
         (cd "$DATA" && exec "$program") >/dev/null 2>"$WORK/stderr" &
     fi
     PID=$!
-    WID=""
-    for _ in $(seq 400); do
-        WID=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
-        [ -n "$WID" ] && break
-        sleep 0.025
-    done
+    WID=$(find_window --name "^$name\$")
     [ -n "$WID" ] || { echo "no window named $name" >&2; exit 1; }
 }
 
