@@ -5,6 +5,8 @@
 #               those)
 # and the Windows zip:
 #   make windows   dist/quillmere-windows-x64.zip and dist/windows/quillmere/
+# make help lists every target, one line each: the "## " line above its rule
+# (every target needs one; tests/make/ checks it).
 # Each target first installs the Debian packages it needs (tools/install-deps.sh):
 # make run only what building and running takes, make test the test tools too.
 # Build output goes to standard error, so that standard output is the
@@ -21,35 +23,56 @@ else
 TEST_GROUPS := run test windows
 endif
 
-# The build folder is configured with the tests and benchmarks for the test
-# targets and without them (no GoogleTest needed) for the others.
+# One build folder serves every target. The first target to use it sets it
+# up: make test and the benchmarks with the tests and benchmarks, any other
+# without them (no GoogleTest needed). Later targets keep what it holds (make
+# test adds the tests, and no target takes them out again), so no target
+# makes the next one configure and build anew.
 CONFIGURE      = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 WITHOUT_TESTS  = -DQUILLMERE_TESTS=OFF -DQUILLMERE_BENCHMARKS=OFF
 WITH_TESTS     = -DQUILLMERE_TESTS=ON -DQUILLMERE_BENCHMARKS=ON
 BUILD_TARGET   = cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: all deps test-deps configure build run test clean windows windows-build
+.PHONY: help all deps test-deps configure configure-tests build run test clean windows windows-build
+.DEFAULT_GOAL := all
 
+## Lists the targets, one line each (the "## " line above each rule).
+help:
+	@echo "make TARGET [NAME=value ...], where TARGET is one of:"
+	@awk '/^## / { text = substr($$0, 4); next } \
+	      /^[A-Za-z0-9_-]+:/ && text != "" { name = $$1; sub(/:.*/, "", name); printf "  %-16s %s\n", name, text } \
+	      { text = "" }' $(firstword $(MAKEFILE_LIST))
+
+## The default: make build.
 all: build
 
+## Installs the Debian packages that building and running need.
 deps:
 	@tools/install-deps.sh run
 
+## Installs what deps does, the test tools and (unless WINDOWS=0) the Windows build's.
 test-deps:
 	@tools/install-deps.sh $(TEST_GROUPS)
 
+## Sets up the build folder (without the tests the first time; kept as it is after).
 configure: deps
-	@$(CONFIGURE) $(WITHOUT_TESTS) >/dev/null
+	@if [ -f $(BUILD)/CMakeCache.txt ]; then $(CONFIGURE); else $(CONFIGURE) $(WITHOUT_TESTS); fi >/dev/null
 
+## Sets up the build folder with the tests and benchmarks.
+configure-tests: test-deps
+	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
+
+## Builds everything the build folder is set up for.
 build: configure
 	@$(BUILD_TARGET) >&2
 
+## Builds in Release and starts the game with the shipped course (gamedata/).
 run: configure
 	@$(BUILD_TARGET) --target quillmere >&2
 	cd gamedata && ../$(BUILD)/app/quillmere
 
-test: test-deps
-	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
+## Builds and runs every test, the Windows build's under wine too (WINDOWS=0: not those).
+test: configure-tests
 	@$(BUILD_TARGET)
 ifneq ($(WINDOWS),0)
 	@$(MAKE) --no-print-directory windows-build
@@ -59,6 +82,7 @@ ifneq ($(WINDOWS),0)
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 endif
 
+## Removes the build folders and dist/.
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD) $(SANITIZE_BUILD) dist
 
@@ -66,6 +90,7 @@ clean:
 # the glyph table and the icon's pictures made by the Linux build folder
 # (configured already); its
 # tests run under wine, the pixel comparison beside the Linux build's game.
+## Cross-compiles the Windows build in build-windows/ (for make windows and make test).
 windows-build:
 	@$(BUILD_TARGET) --target glyph-table quillmere-icons >&2
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -76,6 +101,7 @@ windows-build:
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) >&2
 
 # The zip for players, and the same tree unpacked.
+## Makes the Windows zip, dist/quillmere-windows-x64.zip, and dist/windows/quillmere/.
 windows: configure
 	@tools/install-deps.sh windows
 	@$(MAKE) --no-print-directory windows-build
@@ -88,6 +114,7 @@ windows: configure
 # Pictures and tables: redraw gamedata/*.png from the maps in art/ and
 # encode the tables from art/tables/ (make art).
 .PHONY: art balance check-course course install
+## Redraws gamedata/*.png from art/ and encodes its tables from art/tables/.
 art: configure
 	@$(BUILD_TARGET) --target art >&2
 
@@ -97,6 +124,7 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 1
 .PHONY: fuzz
+## Runs the fuzz targets in build-fuzz/ [FUZZ_SECONDS=60 FUZZ_JOBS=1].
 fuzz:
 	@tools/install-deps.sh run fuzz
 	@CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) >/dev/null
@@ -110,6 +138,7 @@ fuzz:
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS  = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 .PHONY: test-sanitize
+## Runs the Linux tests under AddressSanitizer and UBSan in build-sanitize/.
 test-sanitize:
 	@tools/install-deps.sh run test
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_TESTS=ON -DQUILLMERE_BENCHMARKS=OFF \
@@ -122,17 +151,20 @@ test-sanitize:
 # The text's glyph table source alone, for a build that cannot make it (such
 # as a cross build: cmake ... -DQUILLMERE_GLYPH_TABLE=<the path printed>).
 .PHONY: glyph-table
+## Makes the text's glyph table source and prints its path.
 glyph-table: configure
 	@$(BUILD_TARGET) --target glyph-table >/dev/null
 	@echo $(abspath $(BUILD))/platform/glyph_table.cpp
 
 # The balance tool on the shipped tables, or others (make balance ARGS="--data DIR").
+## Runs the balance tool on the shipped course, or another (ARGS="--data DIR ...").
 balance: configure
 	@$(BUILD_TARGET) --target quillmere-balance >&2
 	@$(BUILD)/tools/balance/quillmere-balance $(ARGS)
 
 # A course folder checked as the game reads it (make check-course DIR=my-course
 # [ARGS=--strict]): one line per finding, FILE:LINE: message.
+## Checks a course folder as the game reads it (DIR=folder [ARGS=--strict]).
 check-course: configure
 	@test -n "$(DIR)" || { echo "make check-course DIR=folder-of-the-course" >&2; exit 2; }
 	@$(BUILD_TARGET) --target quillmere-balance >&2
@@ -140,12 +172,14 @@ check-course: configure
 
 # A course's tables from their UTF-8 sources (make course SRC=dir DEST=dir):
 # every SRC/*.csv becomes DEST/*.csv in Shift-JIS with CR LF, as make art does.
+## Encodes a course's UTF-8 tables into Shift-JIS (SRC=folder DEST=folder).
 course:
 	@test -n "$(SRC)" && test -n "$(DEST)" || \
 	    { echo "make course SRC=folder-of-utf8-tables DEST=course-folder" >&2; exit 2; }
 	@tools/art/encode-course.sh "$(SRC)" "$(DEST)"
 
 # The game, its data, launcher, desktop entry and icons under PREFIX.
+## Installs the game, its data, launcher, desktop entry and icons under PREFIX.
 install: configure
 	@$(BUILD_TARGET) --target quillmere quillmere-icons >&2
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -158,8 +192,8 @@ install: configure
 DESKTOP_SECONDS ?= 8
 DESKTOP_ROUNDS  ?= 5
 .PHONY: bench-desktop
-bench-desktop: test-deps
-	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
+## Measures the game's window under Xvfb beside a bare SDL2 loop (CPU, frame rate, start-up).
+bench-desktop: configure-tests
 	@$(BUILD_TARGET) --target quillmere quillmere_frame_report minimal_sdl >&2
 	bench/desktop/cpu.sh $(BUILD)/app/quillmere $(BUILD)/bench/desktop/quillmere_frame_report $(BUILD)/bench/desktop/minimal_sdl gamedata \
 	    $(DESKTOP_SECONDS) $(DESKTOP_ROUNDS)
@@ -169,8 +203,8 @@ bench-desktop: test-deps
 # Win32 loop, and the start-up time (make bench-windows [BENCH_SECONDS=5]).
 BENCH_SECONDS ?= 5
 .PHONY: bench-windows
-bench-windows: test-deps
-	@$(CONFIGURE) $(WITH_TESTS) >/dev/null
+## Measures the Windows build under wine beside the Linux build and a bare Win32 loop.
+bench-windows: configure-tests
 	@$(BUILD_TARGET) --target quillmere_frame_report >&2
 	@$(MAKE) --no-print-directory windows-build
 	bench/windows/cpu.sh $(WINDOWS_BUILD)/bench/windows/quillmere_frame_report.exe \
@@ -181,6 +215,7 @@ bench-windows: test-deps
 # docs/screenshot.png, attempt 566 of a run steered by the balance tool's
 # attentive player, at twice the size.
 .PHONY: screenshots
+## Takes the README's pictures in docs/ again from the game itself.
 screenshots: configure
 	@tools/install-deps.sh test
 	@$(BUILD_TARGET) --target quillmere-capture quillmere-capture-attentive >&2

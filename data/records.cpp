@@ -63,9 +63,9 @@ std::int32_t FrameTable::Row::operator[](int frame) const {
     if (axis_ == Horizontal) {
         // The walk shows left, middle, right, middle.
         const int cell = frame == 3 ? 1 : frame;
-        value = std::int64_t{kBlockWidth} * block_ + kCellWidth * cell;
+        value = std::int64_t{kBlockWidth} * block_ + kSpriteCellWidth * cell;
     } else {
-        value = std::int64_t{kBlockHeight} * block_ + kCellHeight * direction_;
+        value = std::int64_t{kBlockHeight} * block_ + kSpriteCellHeight * direction_;
     }
     if (value > std::numeric_limits<std::int32_t>::max())
         return std::numeric_limits<std::int32_t>::max();

@@ -11,10 +11,10 @@
 constexpr int kTextCapacity = 1024;
 
 // The sprite-sheet layout: a unit's block of 3 x 4 animation cells.
-constexpr int kCellWidth = 24;
-constexpr int kCellHeight = 32;
-constexpr int kBlockWidth = 3 * kCellWidth;    // 72
-constexpr int kBlockHeight = 4 * kCellHeight;  // 128
+constexpr int kSpriteCellWidth = 24;
+constexpr int kSpriteCellHeight = 32;
+constexpr int kBlockWidth = 3 * kSpriteCellWidth;    // 72
+constexpr int kBlockHeight = 4 * kSpriteCellHeight;  // 128
 
 // A record's text: zero-terminated Shift-JIS bytes, at most 1023 of them,
 // kept in the tables' text store (only as long as the text itself; an empty

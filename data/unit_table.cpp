@@ -7,9 +7,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "data/cell_number.h"
 #include "data/csv_table.h"
 #include "data/records.h"
-#include "data/spell_table.h"
+#include "data/table_columns.h"
 #include "platform/platform.h"
 
 void loadUnitTable() {
@@ -36,17 +37,17 @@ void loadUnitTable() {
             for (const SheetEntry& entry : sheets)
                 sheetByName.emplace(entry.fileName.c_str(), entry.index);
 
-            // Columns from 5 on have no use; nothing is read from them.
-            const std::uint32_t columns = table.columnCount < 5 ? table.columnCount : 5;
+            const std::uint32_t columns =
+                table.columnCount < kUnitColumnsRead ? table.columnCount : kUnitColumnsRead;
             for (std::uint32_t row = 1; row < table.rowCount; ++row) {
                 for (std::uint32_t column = 0; column < columns; ++column) {
                     const char* text = table.cell(row, column);
                     switch (column) {
-                    case 0: record.id = truncateToInt(parseNumber(text)); break;
-                    case 1: blockColumn = truncateToInt(parseNumber(text)); break;
-                    case 2: blockRow = truncateToInt(parseNumber(text)); break;
-                    case 3: imageFile.assign(text, cutTextLength(text, kTextCapacity)); break;
-                    case 4: record.name = text; break;
+                    case kUnitId: record.id = truncateToInt(parseNumber(text)); break;
+                    case kUnitBlockColumn: blockColumn = truncateToInt(parseNumber(text)); break;
+                    case kUnitBlockRow: blockRow = truncateToInt(parseNumber(text)); break;
+                    case kUnitImageFile: imageFile.assign(text, cutTextLength(text, kTextCapacity)); break;
+                    case kUnitName: record.name = text; break;
                     default: break;
                     }
                 }

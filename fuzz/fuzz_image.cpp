@@ -24,24 +24,21 @@
 
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
-
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "quillmere fuzz: %s\n", what);
     std::abort();
 }
 
-void clearScreen() { DrawRectangle(0, 0, kWidth, kHeight, MakeColour(0, 0, 0), 1); }
+void clearScreen() { DrawRectangle(0, 0, kScreenWidth, kScreenHeight, MakeColour(0, 0, 0), 1); }
 
 std::vector<std::uint32_t> screen() {
     const std::uint32_t* p = headless::pixels();
-    return std::vector<std::uint32_t>(p, p + kWidth * kHeight);
+    return std::vector<std::uint32_t>(p, p + kScreenWidth * kScreenHeight);
 }
 
 void checkColourBits() {
     const std::uint32_t* p = headless::pixels();
-    for (int i = 0; i < kWidth * kHeight; ++i)
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
         if (p[i] >> 24) fail("a framebuffer pixel has bits above its colour");
 }
 
@@ -51,7 +48,7 @@ void checkColourBits() {
 // them, so the framebuffer is written directly).
 void drawnSize(ImageHandle image, int& w, int& h) {
     std::uint32_t* p = const_cast<std::uint32_t*>(headless::pixels());
-    for (int i = 0; i < kWidth * kHeight; ++i) p[i] = 0xFF000000u;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) p[i] = 0xFF000000u;
     // Written behind the platform's back: every row is now unknown, so that
     // the next clear rewrites it whole.
     core::forgetRows();
@@ -59,9 +56,9 @@ void drawnSize(ImageHandle image, int& w, int& h) {
     p = const_cast<std::uint32_t*>(headless::pixels());
     w = 0;
     h = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            if (p[y * kWidth + x] != 0xFF000000u) {
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if (p[y * kScreenWidth + x] != 0xFF000000u) {
                 if (x + 1 > w) w = x + 1;
                 if (y + 1 > h) h = y + 1;
             }
@@ -78,11 +75,11 @@ void exercise(ImageHandle image) {
     std::vector<std::uint32_t> whole = screen();
     clearScreen();
     DrawImagePart(3, 5, 0, 0, w, h, image, 0, 0);
-    if (w < kWidth - 3 && h < kHeight - 5 && screen() != whole)
+    if (w < kScreenWidth - 3 && h < kScreenHeight - 5 && screen() != whole)
         fail("DrawImage and DrawImagePart of the whole image differ");
 
     // Mirrored: column i of the mirrored copy is column w - 1 - i.
-    if (w > 0 && w < kWidth && h > 0 && h < kHeight) {
+    if (w > 0 && w < kScreenWidth && h > 0 && h < kScreenHeight) {
         clearScreen();
         DrawImagePart(0, 0, 0, 0, w, h, image, 0, 0);
         std::vector<std::uint32_t> plain = screen();
@@ -91,14 +88,14 @@ void exercise(ImageHandle image) {
         std::vector<std::uint32_t> mirrored = screen();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (mirrored[y * kWidth + x] != plain[y * kWidth + (w - 1 - x)])
+                if (mirrored[y * kScreenWidth + x] != plain[y * kScreenWidth + (w - 1 - x)])
                     fail("the mirrored copy is not the mirror image");
     }
 
     // Transparent, blended, cut and partly or wholly off the screen.
     clearScreen();
-    const int positions[][2] = {{0, 0},          {-w / 2, -h / 2},       {kWidth - w / 2, kHeight - h / 2},
-                                {-w + 1, 10},    {kWidth - 1, kHeight - 1}, {INT_MIN, INT_MIN},
+    const int positions[][2] = {{0, 0},          {-w / 2, -h / 2},       {kScreenWidth - w / 2, kScreenHeight - h / 2},
+                                {-w + 1, 10},    {kScreenWidth - 1, kScreenHeight - 1}, {INT_MIN, INT_MIN},
                                 {INT_MAX, INT_MAX}, {INT_MIN / 2, 20}};
     for (const auto& at : positions) {
         DrawImage(at[0], at[1], image, 1);
@@ -124,7 +121,7 @@ void exercise(ImageHandle image) {
         for (int mirror = 0; mirror <= 1; ++mirror) {
             DrawImagePart(0, 0, r[0], r[1], r[2], r[3], image, 1, mirror);
             DrawImagePart(INT_MIN, INT_MIN, r[0], r[1], r[2], r[3], image, 0, mirror);
-            DrawImagePart(kWidth - 1, kHeight - 1, r[0], r[1], r[2], r[3], image, 0, mirror);
+            DrawImagePart(kScreenWidth - 1, kScreenHeight - 1, r[0], r[1], r[2], r[3], image, 0, mirror);
         }
     // Destinations far off the screen with sizes that reach back onto it:
     // sums of position, source and size pass INT_MAX or INT_MIN.
@@ -175,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzzing::writeFile("sheet.png", withPngChecksums(data, size)))
         fail("cannot write the image file");
     headless::reset();
-    SetScreenMode(kWidth, kHeight, 32, 60);
+    SetScreenMode(kScreenWidth, kScreenHeight, 32, 60);
     if (InitPlatform() != 0) fail("InitPlatform failed");
 
     ImageHandle plain = LoadImageFile("sheet.png", 0);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/cell_number.h"
 #include "data/csv_table.h"
 #include "data/records.h"
 #include "data/spell_table.h"

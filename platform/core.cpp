@@ -31,8 +31,8 @@ Settings& settings() { return theSettings; }
 
 void startCore() {
     Framebuffer& fb = detail::unwrittenFramebuffer();
-    fb.width = theSettings.width > 0 ? theSettings.width : 400;
-    fb.height = theSettings.height > 0 ? theSettings.height : 300;
+    fb.width = theSettings.width > 0 ? theSettings.width : kScreenWidth;
+    fb.height = theSettings.height > 0 ? theSettings.height : kScreenHeight;
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
     fb.drawn.assign(static_cast<std::size_t>(fb.height), RowSpan{});
     detail::dropRecorded();

@@ -20,8 +20,8 @@ struct Settings {
     std::string title;              // Shift-JIS bytes, as the game gave them
     bool logFile = false;
     bool runWhileInactive = true;
-    int width = 400;
-    int height = 300;
+    int width = kScreenWidth;
+    int height = kScreenHeight;
     int colourBits = 32;
     int refreshRate = 60;
     int textSize = 10;

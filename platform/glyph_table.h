@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace glyphtable {
 
 struct CodeRow {
@@ -37,15 +39,35 @@ extern const std::uint8_t glyphBits[];      // the lit pixels of each glyph
 extern const CodeRow unicodeRows[kRows];
 extern const std::uint16_t unicodeScalars[]; // the Unicode scalar of each key
 
+// The rows of the lead bytes, numbered 1 to kRows - 1 in byte order (-1 for
+// a byte that is no lead byte), made from IsShiftJisLeadByte.
+struct LeadRows {
+    std::int8_t row[256];
+    unsigned char lead[kRows];   // the lead byte of each row; 0 for row 0
+    int leadBytes;
+    constexpr LeadRows() : row(), lead(), leadBytes(0) {
+        for (int byte = 0; byte < 256; ++byte) {
+            row[byte] = -1;
+            if (!IsShiftJisLeadByte(static_cast<unsigned char>(byte))) continue;
+            if (++leadBytes >= kRows) continue;
+            row[byte] = static_cast<std::int8_t>(leadBytes);
+            lead[leadBytes] = static_cast<unsigned char>(byte);
+        }
+    }
+};
+inline constexpr LeadRows kLeadRows;
+static_assert(kLeadRows.leadBytes == kRows - 1, "a row for each lead byte");
+
 // The row of a key, -1 when the key is no code (a pair with a high byte
 // that is not a lead byte).
 inline int rowOf(unsigned key) {
     if (key < 0x100) return 0;
-    unsigned lead = key >> 8;
-    if (lead >= 0x81 && lead <= 0x9F) return static_cast<int>(lead - 0x81 + 1);
-    if (lead >= 0xE0 && lead <= 0xFC) return static_cast<int>(lead - 0xE0 + 32);
-    return -1;
+    if (key > 0xFFFF) return -1;
+    return kLeadRows.row[key >> 8];
 }
+// The lead byte of a row's keys, 0 for row 0 (the single bytes): the
+// inverse of rowOf.
+constexpr unsigned leadOfRow(int row) { return row > 0 && row < kRows ? kLeadRows.lead[row] : 0u; }
 
 // The number of set bits (without a library call where the target has no
 // instruction for it).

@@ -17,6 +17,10 @@ using Colour = std::uint32_t;
 // with a value that no load returned draws nothing.
 using ImageHandle = int;
 
+// The drawing area: its size unless SetScreenMode asks for another.
+constexpr int kScreenWidth = 400;
+constexpr int kScreenHeight = 300;
+
 // --- Configuration: called before InitPlatform ------------------------------
 
 int ChangeWindowMode(int windowed);          // 1 = a window, not full screen
@@ -56,6 +60,16 @@ std::FILE* OpenRegularFile(const char* fileName);
 // Loaders refuse files that would need more, rather than being killed.
 std::uint64_t UsableMemoryBytes();
 
+// --- Numbers -----------------------------------------------------------------
+
+// The double nearest to a decimal number: text of an optional sign, digits
+// with at most one full stop and at least one digit, and an optional
+// exponent (e or E, an optional sign, digits), and nothing else; read the
+// same way whatever the locale and the system. Beyond the range of a double
+// it reads as strtod reads it: infinite of its sign, or zero. False, the
+// value untouched, for any other text.
+bool DecimalToDouble(const char* text, double* value);
+
 // --- Images ------------------------------------------------------------------
 
 // Decodes a PNG or JPEG file (chosen by its content). storage 0 or 1; the
@@ -84,9 +98,15 @@ int SetBlendMode(int mode, int param);
 
 // --- Text --------------------------------------------------------------------
 
+// The one font of all text: every byte of text is kTextByteWidth pixels wide
+// (a single-byte character 5, a double-byte one 10), and a line of text is
+// kTextHeight pixels high.
+constexpr int kTextByteWidth = 5;
+constexpr int kTextHeight = 10;
+
 // Whether a byte is the first of a double-byte Shift-JIS character (the
 // second byte may then be anything, a quote or an ASCII letter included).
-inline bool IsShiftJisLeadByte(unsigned char byte) {
+constexpr bool IsShiftJisLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kHalfAdvance = 5;
-constexpr int kFullAdvance = 10;
+constexpr int kHalfAdvance = kTextByteWidth;       // a single-byte character
+constexpr int kFullAdvance = 2 * kTextByteWidth;   // a double-byte character
 
 // The first byte of a key's glyph in glyphBits, -1 when it draws nothing.
 long glyphOf(unsigned key) {

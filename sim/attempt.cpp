@@ -20,7 +20,6 @@ constexpr double spellTargetPatternGrowth = 5.0;
 constexpr double stageTargetPatternGrowth = 0.5;
 constexpr double stageTargetDodgeGrowth = 0.1;
 constexpr double exTargetDodgeGrowth = 0.25;
-constexpr std::int32_t livesAfterDeath = 2;
 constexpr int deathColourKind = 1;
 
 // Counters stop at the top of their range instead of overflowing.
@@ -90,7 +89,7 @@ void resolveAttempt() {
     if (runState.lives < 0) {
         runState.currentSpell = 0;
         runState.attemptNumber = 1;
-        runState.lives = livesAfterDeath;
+        runState.lives = kSpareLives;
         countUp(runState.continues);
         addLogLine(deathColourKind, "しんだ。　Continue：%d", runState.continues);
     }

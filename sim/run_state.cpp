@@ -26,7 +26,7 @@ void initRunState() {
     runState.continues = 0;
     runState.finished = false;
     runState.attemptNumber = 1;
-    runState.lives = 2;
+    runState.lives = kSpareLives;
 
     // One element per spell, allocated at its size: a table may have
     // millions of spells.

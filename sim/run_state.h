@@ -44,6 +44,9 @@ struct RunState {
 };
 
 extern RunState runState;
+// The spare lives of a run at its start and after every death: a hit with
+// none left is a death.
+constexpr std::int32_t kSpareLives = 2;
 // The two paces: frames between two attempts.
 constexpr std::int32_t kNormalPace = 50;
 constexpr std::int32_t kFastPace = 5;

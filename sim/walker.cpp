@@ -56,7 +56,7 @@ void drawWalker(int i) {
     const UnitRecord& unit = units[static_cast<std::size_t>(walker.unitIndex)];
     if (unit.sheetIndex < 0 || static_cast<std::size_t>(unit.sheetIndex) >= sheets.size()) return;
     DrawImagePart(walker.x, walker.y, unit.frameX[walker.direction][walker.animFrame],
-                  unit.frameY[walker.direction][walker.animFrame], kCellWidth, kCellHeight,
+                  unit.frameY[walker.direction][walker.animFrame], kSpriteCellWidth, kSpriteCellHeight,
                   sheets[static_cast<std::size_t>(unit.sheetIndex)].image, 1, 0);
 }
 

@@ -50,11 +50,11 @@ void handleLabels() {
         {
             const MenuButton& label = practiceMenu.at(place);
             if (!label.visible) continue;
-            const bool hover = mouseOver(label.x, label.y, label.width, kLabelHeight);
+            const bool hover = mouseOver(label.x, label.y, label.width, kTextHeight);
             DrawTextAt(label.x, label.y, label.text, hover ? label.hoverColour : label.normalColour, 0);
         }
         MenuButton& label = practiceMenu.at(place);
-        if (clicked(label.pressed, label.x, label.y, label.width, kLabelHeight))
+        if (clicked(label.pressed, label.x, label.y, label.width, kTextHeight))
             choosePracticeLabel(label);
     }
 }

@@ -1,10 +1,10 @@
 // Where things are on the 400 x 300 drawing area: one home for the positions
-// and sizes that more than one file uses.
+// and sizes that more than one file uses. The area's size (kScreenWidth,
+// kScreenHeight) and the font's (kTextByteWidth, kTextHeight) are the
+// platform's own, in platform.h.
 #pragma once
 
-// The drawing area.
-constexpr int kScreenWidth = 400;
-constexpr int kScreenHeight = 300;
+#include "platform/platform.h"
 
 // The practice menu: spell labels in a column at x 100, stage and EX labels
 // at x 10, both from y 40 down, one row of 10 pixels per label.
@@ -12,9 +12,8 @@ constexpr int kSpellColumnX = 100;
 constexpr int kStageColumnX = 10;
 constexpr int kMenuFirstRowY = 40;
 constexpr int kMenuRowHeight = 10;
-// A label's hit area: 5 pixels per byte of text, 10 pixels high (the font).
-constexpr int kLabelPixelsPerByte = 5;
-constexpr int kLabelHeight = 10;
+// A label's hit area is the box of its text: kTextByteWidth pixels per byte,
+// kTextHeight high.
 // Rows of a column that lie (partly) on the drawing area: the first 26.
 constexpr int kMenuRowsOnScreen = (kScreenHeight - kMenuFirstRowY + kMenuRowHeight - 1) / kMenuRowHeight;
 

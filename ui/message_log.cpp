@@ -73,7 +73,7 @@ void drawMessageLog() {
         const int ty = static_cast<int>(line.y);
         if (line.y < boxBelowY) {
             SetBlendMode(1, 128);
-            DrawRectangle(tx, ty, tx + line.textWidth, ty + 10, MakeColour(128, 128, 128), 1);
+            DrawRectangle(tx, ty, tx + line.textWidth, ty + kTextHeight, MakeColour(128, 128, 128), 1);
             SetBlendMode(0, 0);
         }
         // Through "%s", so a percent sign in the text is drawn as it is.

@@ -25,7 +25,7 @@ MenuButton makeLabel(const char* text, int x, int y, std::int32_t target, bool h
     copyRecordText(label.text, kLabelCapacity, text);
     label.x = x;
     label.y = y;
-    label.width = kLabelPixelsPerByte * static_cast<std::int32_t>(std::strlen(label.text));
+    label.width = kTextByteWidth * static_cast<std::int32_t>(std::strlen(label.text));
     label.target = target;
     label.visible = true;
     // A press already going on when the label is made (the click that

@@ -1,7 +1,8 @@
 // The system services of the shared platform code on Linux: files by their
-// byte names, regular files only, the memory the process may use, and the
-// working directory's name.
+// byte names, regular files only, the memory the process may use, the
+// working directory's name, and numbers read in the C locale.
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/platform.h"
@@ -60,3 +62,14 @@ std::string workingFolder() {
 }
 
 } // namespace core::detail
+
+// strtod in the C locale, whatever the program's: correctly rounded.
+bool DecimalToDouble(const char* text, double* value) {
+    if (text == nullptr || value == nullptr || !core::detail::startsAsDecimalNumber(text)) return false;
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* end = nullptr;
+    const double read = strtod_l(text, &end, classic);
+    if (end == text || *end != '\0') return false;
+    *value = read;
+    return true;
+}

@@ -1,15 +1,18 @@
 // The system services of the shared platform code on Windows: files opened
 // by their Shift-JIS names through the wide functions (code page 932
 // converted with MultiByteToWideChar, never through the ANSI code page),
-// regular files only, the memory the process may use, and the working
-// directory's name.
+// regular files only, the memory the process may use, the working
+// directory's name, and numbers read without the C library's strtod.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/platform.h"
@@ -99,3 +102,50 @@ std::string workingFolder() {
 }
 
 } // namespace core::detail
+
+// The C library of Windows has no correctly rounded, locale-free strtod;
+// from_chars is both. A text beyond the range of a double reads as strtod
+// reads it: infinite or zero.
+bool DecimalToDouble(const char* text, double* value) {
+    if (text == nullptr || value == nullptr || !core::detail::startsAsDecimalNumber(text)) return false;
+    double read = 0.0;
+    const char* begin = text;
+    const char* end = begin + std::char_traits<char>::length(text);
+    const bool negative = *begin == '-';
+    if (*begin == '+' || *begin == '-') ++begin;
+    auto [ptr, error] = std::from_chars(begin, end, read, std::chars_format::general);
+    if (ptr != end) return false;
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: which, by the power of ten
+        // of the first significant digit (at least 0 for a number of 1 or
+        // more).
+        long long intDigits = 0;
+        long long fractionZeros = 0;
+        bool seenPoint = false;
+        bool seenSignificant = false;
+        const char* p = begin;
+        for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                seenPoint = true;
+            } else if (!seenPoint) {
+                if (*p != '0' || seenSignificant) {
+                    seenSignificant = true;
+                    ++intDigits;
+                }
+            } else if (!seenSignificant) {
+                if (*p == '0')
+                    ++fractionZeros;
+                else
+                    seenSignificant = true;
+            }
+        }
+        long long exponent = p != end ? std::strtoll(p + 1, nullptr, 10) : 0;
+        exponent = exponent > 1000000000 ? 1000000000 : exponent < -1000000000 ? -1000000000 : exponent;
+        const long long leading = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
+        read = leading + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (error != std::errc()) {
+        return false;
+    }
+    *value = negative ? -read : read;
+    return true;
+}

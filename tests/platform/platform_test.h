@@ -32,7 +32,7 @@ namespace qmtest {
 // The platform started headless at the given size, stopped afterwards.
 class Platform : public ::testing::Test {
 protected:
-    void start(int width = 400, int height = 300) {
+    void start(int width = kScreenWidth, int height = kScreenHeight) {
         headless::reset();
         SetScreenMode(width, height, 32, 60);
         ASSERT_EQ(InitPlatform(), 0);

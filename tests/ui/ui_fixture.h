@@ -60,7 +60,7 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::reset();
-        SetScreenMode(400, 300, 32, 60);
+        SetScreenMode(kScreenWidth, kScreenHeight, 32, 60);
         ASSERT_EQ(InitPlatform(), 0);
         SetDrawTarget(-2);
         SetTextSize(10);

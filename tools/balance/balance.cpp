@@ -35,7 +35,7 @@ void steer(const Player& player) {
 // A label whose row reaches the status panel's top or below is drawn over it.
 bool menuRunsOverPanel() {
     for (const MenuButton& label : practiceMenu)
-        if (label.visible && label.y + kLabelHeight > kStatusBarY) return true;
+        if (label.visible && label.y + kTextHeight > kStatusBarY) return true;
     return false;
 }
 

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "app/game.h"
+#include "data/cell_number.h"
 #include "data/csv_table.h"
 #include "data/records.h"
-#include "data/spell_table.h"
+#include "data/table_columns.h"
 #include "data/unit_table.h"
 #include "platform/core.h"
 #include "platform/headless/headless.h"
@@ -230,9 +231,8 @@ public:
     }
 
     // Every row's cells: enough of them, numbers that read as numbers.
-    void checkCells(const char* file, const TableScan& scan, const std::vector<const char*>& columns,
-                    const std::vector<bool>& numeric, const CsvTable& table) {
-        const std::uint32_t needed = static_cast<std::uint32_t>(columns.size());
+    void checkCells(const char* file, const TableScan& scan, const TableColumn* columns, std::uint32_t needed,
+                    const CsvTable& table) {
         const bool linesKnown = scan.rowLine.size() == table.rowCount;
         auto lineOf = [&](std::uint32_t row) { return linesKnown ? scan.rowLine[row] : 0; };
         const std::uint32_t header = table.rowCount > 0 && linesKnown ? scan.rowCells[0] : 0;
@@ -241,7 +241,7 @@ public:
             if (cells < needed) {
                 std::string missing;
                 for (std::uint32_t k = cells; k < needed; ++k)
-                    missing += std::string(missing.empty() ? "" : ", ") + columns[k];
+                    missing += std::string(missing.empty() ? "" : ", ") + columns[k].name;
                 add(file, lineOf(row), true,
                     "the line has " + std::to_string(cells) + (cells == 1 ? " cell" : " cells") +
                         "; the game reads " + std::to_string(needed) + ", so " + missing +
@@ -254,13 +254,13 @@ public:
                         ": a comma inside a cell (a decimal comma, as in 1,5?) moves the cells after it "
                         "one column on; write numbers with a full stop, or quote a cell with a comma");
             for (std::uint32_t k = 0; k < needed; ++k) {
-                if (!numeric[k]) continue;
+                if (!columns[k].number) continue;
                 const char* text = table.cell(row, k);
                 if (text == nullptr || readsWhollyAsNumber(text)) continue;
                 char value[64];
                 std::snprintf(value, sizeof value, "%.17g", parseNumber(text));
                 add(file, lineOf(row), true,
-                    std::string(columns[k]) + " \"" + shown(text) + "\" does not read wholly as a number; the "
+                    std::string(columns[k].name) + " \"" + shown(text) + "\" does not read wholly as a number; the "
                     "game reads " + value);
             }
         }
@@ -273,7 +273,7 @@ public:
         return "";
     }
 
-    void checkTable(const char* file, const std::vector<const char*>& columns, const std::vector<bool>& numeric) {
+    void checkTable(const char* file, const TableColumn* columns, std::uint32_t columnsRead) {
         TableScan scan = scanTable(file);
         if (!scan.opened) {
             std::string why = problemFor(file);
@@ -283,7 +283,7 @@ public:
         checkEncoding(file, scan);
         checkStructure(file, scan);
         CsvTable table;
-        if (table.load(file)) checkCells(file, scan, columns, numeric, table);
+        if (table.load(file)) checkCells(file, scan, columns, columnsRead, table);
         table.release();
     }
 
@@ -374,14 +374,10 @@ std::vector<Finding> checkCourse() {
     initRunState();
 
     Checker checker;
-    checker.checkTable("spell.csv",
-                       {"slot", "name", "stage", "highlighted", "column 4", "dodgeCoef", "patternCoef",
-                        "difficulty", "attemptsNeeded"},
-                       {true, false, true, true, false, true, true, true, true});
+    checker.checkTable("spell.csv", kSpellColumns, kSpellColumnsRead);
     TableScan spellScan = scanTable("spell.csv");
     if (spellScan.opened) checker.checkSpells(spellScan);
-    checker.checkTable("unit.csv", {"id", "blockColumn", "blockRow", "imageFile", "name"},
-                       {true, true, true, false, false});
+    checker.checkTable("unit.csv", kUnitColumns, kUnitColumnsRead);
     checker.checkUnits(scanTable("unit.csv"));
     checker.checkPictures();
 

@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "platform/glyph_table.h"
+#include "platform/platform.h"
 #include "tools/glyphs/reference.h"
 
 namespace {
-
-bool isLeadByte(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// The first byte of each row's keys: 0 for the single bytes, then the leads.
-unsigned rowLead(int row) { return row == 0 ? 0 : (row <= 31 ? 0x80 + row : 0xE0 + row - 32); }
 
 struct Rows {
     glyphtable::CodeRow rows[glyphtable::kRows] = {};
@@ -32,7 +28,7 @@ struct Rows {
 template <class Visit>
 void forEachKey(Visit visit) {
     for (int row = 0; row < glyphtable::kRows; ++row) {
-        unsigned lead = rowLead(row);
+        unsigned lead = glyphtable::leadOfRow(row);
         for (unsigned low = 0; low < 256; ++low) {
             unsigned char bytes[2] = {static_cast<unsigned char>(lead ? lead : low),
                                       static_cast<unsigned char>(low)};
@@ -80,7 +76,8 @@ int main(int argc, char** argv) {
         if (!error.empty()) return;
         // The text never draws key 0 nor a lead byte by itself (a lead byte
         // takes the next byte as its trail, or is a blank cell at the end).
-        const bool drawable = key != 0 && !(row == 0 && isLeadByte(key)) && (key & 0xFF) != 0;
+        const bool loneLead = row == 0 && IsShiftJisLeadByte(static_cast<unsigned char>(key));
+        const bool drawable = key != 0 && !loneLead && (key & 0xFF) != 0;
         std::vector<glyphref::Pixel> pixels;
         if (drawable) pixels = faces.pixels(key);
         if (!pixels.empty()) {

@@ -1,3 +1,5 @@
+// Rasterising the M+ faces with FreeType and converting Shift-JIS with iconv:
+// the reference that the glyph table is made from and tested against.
 #include "tools/glyphs/reference.h"
 
 #include <iconv.h>
@@ -7,6 +9,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include "platform/platform.h"
 
 namespace glyphref {
 
@@ -154,7 +158,7 @@ std::string shiftJisToUtf8ByIconv(const std::string& text, bool escapeControls) 
             i += 1;
             continue;
         }
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        bool lead = IsShiftJisLeadByte(c);
         std::size_t n = (lead && i + 1 < text.size()) ? 2 : 1;
         char in[2] = {text[i], n == 2 ? text[i + 1] : '\0'};
         char buf[8];

@@ -14,16 +14,14 @@
 
 namespace {
 
-bool isLeadByte(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Every key the text can draw: the single bytes that are not lead bytes,
 // and every lead byte with every trail but the terminator.
 std::vector<unsigned> everyKey() {
     std::vector<unsigned> keys;
     for (unsigned c = 1; c < 0x100; ++c)
-        if (!isLeadByte(c)) keys.push_back(c);
-    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!isLeadByte(lead)) continue;
+        if (!IsShiftJisLeadByte(static_cast<unsigned char>(c))) keys.push_back(c);
+    for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+        if (!IsShiftJisLeadByte(static_cast<unsigned char>(lead))) continue;
         for (unsigned trail = 1; trail < 0x100; ++trail) keys.push_back(lead << 8 | trail);
     }
     return keys;
