@@ -29,7 +29,9 @@ bool mouseOver(int x, int y, int width, int height) {
 // Edge-triggered: true only on the frame the left button is first seen down
 // for this control, and only if the mouse is over it then.
 bool clicked(bool& pressed, int x, int y, int width, int height) {
-    if ((GetMouseButtons() & leftButton) == 0) {
+    const bool down = (GetMouseButtons() & leftButton) != 0;
+    practiceMenu.sawLeftButton(down);
+    if (!down) {
         pressed = false;
         return false;
     }
@@ -55,7 +57,6 @@ void handleLabels() {
         if (clicked(label.pressed, label.x, label.y, label.width, kTextHeight))
             choosePracticeLabel(label);
     }
-    practiceMenu.afterFrame((GetMouseButtons() & leftButton) != 0);
 }
 
 void handleToggles() {

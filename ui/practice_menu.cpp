@@ -17,8 +17,9 @@ namespace {
 constexpr std::size_t noLimit = SIZE_MAX;
 
 // A label with the given text (cut to fit), its place and target, coloured by
-// whether it is the chosen target.
-MenuButton makeLabel(const char* text, int x, int y, std::int32_t target) {
+// whether it is the chosen target; held when the left button was down as the
+// controls last saw it.
+MenuButton makeLabel(const char* text, int x, int y, std::int32_t target, bool held) {
     MenuButton label{};
     copyRecordText(label.text, kLabelCapacity, text);
     label.x = x;
@@ -26,8 +27,10 @@ MenuButton makeLabel(const char* text, int x, int y, std::int32_t target) {
     label.width = kTextByteWidth * static_cast<std::int32_t>(std::strlen(label.text));
     label.target = target;
     label.visible = true;
-    // Labels appear held, so the press that caused a rebuild does not click one.
-    label.pressed = true;
+    // A press already going on when the label is made (the click that
+    // rebuilt the menu, a button held through an attempt) does not click it;
+    // a press that begins after it does, even in the frame of the rebuild.
+    label.pressed = held;
     label.normalColour = (target == runState.practiceTarget) ? MakeColour(128, 192, 128)
                                                              : MakeColour(255, 255, 255);
     label.hoverColour = MakeColour(128, 255, 128);
@@ -117,7 +120,7 @@ public:
 // skipRetired starts at the first unretired spell; the whole list is made
 // without it, looking at every spell.
 void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
-                 std::vector<MenuButton>& stagePart, std::size_t& stageCount, bool skipRetired) {
+                 std::vector<MenuButton>& stagePart, std::size_t& stageCount, bool skipRetired, bool held) {
     spellPart.clear();
     stagePart.clear();
     const std::int64_t spellCount = static_cast<std::int64_t>(spells.size());
@@ -142,7 +145,7 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
         spellLabelText(text, spell.name, patternKnowledge(spell), hitRate);
         const int row = static_cast<int>(spellPart.size());
         spellPart.push_back(makeLabel(text, kSpellColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                      static_cast<std::int32_t>(i)));
+                                      static_cast<std::int32_t>(i), held));
     }
     if (retiredFrom != spells.size()) retired.stepOver(retiredFrom, i);
 
@@ -156,7 +159,7 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
             formatShiftJisTextf(text, kTextCapacity, "%dステージ", static_cast<int>(stage));
             const int row = static_cast<int>(stagePart.size());
             stagePart.push_back(makeLabel(text, kStageColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                          wideTarget(spellCount + stage)));
+                                          wideTarget(spellCount + stage), held));
         }
         ++stageCount;
     }
@@ -164,7 +167,7 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
     if (stageCount < rowLimit) {
         const int row = static_cast<int>(stageCount);
         stagePart.push_back(makeLabel("EXステージ", kStageColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                      wideTarget(spellCount + runState.maxStage + 1)));
+                                      wideTarget(spellCount + runState.maxStage + 1), held));
     }
 }
 
@@ -174,8 +177,7 @@ void PracticeMenuList::rebuild() {
     lazy_ = true;
     std::vector<MenuButton>().swap(labels_);
     spellLabels_ = 0;
-    buildLabels(kMenuRowsOnScreen, spellHead_, stageHead_, stageLabels_, !buildWhole_);
-    offScreenPressed_ = true;
+    buildLabels(kMenuRowsOnScreen, spellHead_, stageHead_, stageLabels_, !buildWhole_, leftButtonSeen_);
     spellLabelsCounted_ = false;
     if (buildWhole_) makeWhole();
 }
@@ -185,10 +187,9 @@ void PracticeMenuList::makeWhole() const {
     std::vector<MenuButton> spellPart;
     std::vector<MenuButton> stagePart;
     std::size_t stageCount = 0;
-    buildLabels(noLimit, spellPart, stagePart, stageCount, false);
-    // The labels on the screen are the ones the frames have handled.
-    for (MenuButton& label : spellPart) label.pressed = offScreenPressed_;
-    for (MenuButton& label : stagePart) label.pressed = offScreenPressed_;
+    // The labels off the screen saw the button as the controls last saw it;
+    // those on the screen are the ones the frames have handled.
+    buildLabels(noLimit, spellPart, stagePart, stageCount, false, leftButtonSeen_);
     for (std::size_t j = 0; j < spellHead_.size() && j < spellPart.size(); ++j) spellPart[j] = spellHead_[j];
     for (std::size_t k = 0; k < stageHead_.size() && k < stagePart.size(); ++k) stagePart[k] = stageHead_[k];
     labels_ = std::move(spellPart);
@@ -247,20 +248,24 @@ PracticeMenuList::operator std::vector<MenuButton>() const {
 }
 
 PracticeMenuList& PracticeMenuList::operator=(const std::vector<MenuButton>& labels) {
-    clear();
+    clearLabels();
     labels_ = labels;
     while (spellLabels_ < labels_.size() && labels_[spellLabels_].x == kSpellColumnX) ++spellLabels_;
     return *this;
 }
 
 void PracticeMenuList::clear() {
+    clearLabels();
+    leftButtonSeen_ = true;
+}
+
+void PracticeMenuList::clearLabels() {
     lazy_ = false;
     std::vector<MenuButton>().swap(labels_);
     spellLabels_ = 0;
     spellHead_.clear();
     stageHead_.clear();
     stageLabels_ = 0;
-    offScreenPressed_ = true;
     spellLabelsCounted_ = false;
 }
 
@@ -284,13 +289,13 @@ MenuButton& PracticeMenuList::at(const Place& place) {
     return labels_[place.stagePart ? spellLabels_ + place.index : place.index];
 }
 
-void PracticeMenuList::afterFrame(bool leftButtonDown) {
-    if (lazy_) offScreenPressed_ = leftButtonDown;
-}
+void PracticeMenuList::sawLeftButton(bool down) { leftButtonSeen_ = down; }
 
 void rebuildPracticeMenu() { practiceMenu.rebuild(); }
 
 void choosePracticeLabel(const MenuButton& label) {
+    // A click: the button is down, and the rebuilt labels start held.
+    practiceMenu.sawLeftButton(true);
     runState.practiceTarget = label.target;
     rebuildPracticeMenu();
 }

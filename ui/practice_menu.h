@@ -31,8 +31,8 @@ struct MenuButton {
 // (its size, a label by position, a copy). Made then, they are what the
 // rebuild would have made, since nothing changes the skills, flags or
 // target between a rebuild and the reads that follow it; labels that lie
-// off the screen can be neither seen nor clicked, and they share one
-// pressed flag until made. Once read in full the list is a plain list
+// off the screen can be neither seen nor clicked, and until made their
+// pressed flag is the left button as the controls last saw it. Once read in full the list is a plain list
 // again, handled label by label until the next rebuild.
 class PracticeMenuList {
 public:
@@ -54,6 +54,7 @@ public:
     std::vector<MenuButton>::const_iterator end() const;
     operator std::vector<MenuButton>() const;
     PracticeMenuList& operator=(const std::vector<MenuButton>& labels);
+    // Empties the list and forgets the button, as before start-up.
     void clear();
 
     // For the frame: the first label at or after place that the frame
@@ -61,9 +62,11 @@ public:
     // after the last.
     bool nextHandled(Place& place);
     MenuButton& at(const Place& place);
-    // After the frame's labels: the state of the button, which the labels
-    // off the screen would have seen.
-    void afterFrame(bool leftButtonDown);
+    // The left button as a control has just read it. Labels that a rebuild
+    // makes start held when it was down: a press that was already going on
+    // then never acts on them, a press that begins later does. Down until
+    // first read, so at start-up every label starts held.
+    void sawLeftButton(bool down);
 
     // Builds the menu afresh from the spell table and runState.
     void rebuild();
@@ -74,21 +77,22 @@ public:
 
 private:
     void makeWhole() const;
+    void clearLabels();
 
     // Reading makes the list whole, so even the const reads change it.
     mutable bool lazy_ = false;
     // Whole: every label; spellLabels_ of them are spell labels.
     mutable std::vector<MenuButton> labels_;
     mutable std::size_t spellLabels_ = 0;
-    // Built lazily: the labels on the screen of each part, the number of
-    // stage labels (there are few), and the pressed flag of the others.
+    // Built lazily: the labels on the screen of each part and the number of
+    // stage labels (there are few).
     mutable std::vector<MenuButton> spellHead_;
     mutable std::vector<MenuButton> stageHead_;
     mutable std::size_t stageLabels_ = 0;
-    mutable bool offScreenPressed_ = true;
     mutable std::size_t countedSpellLabels_ = 0;
     mutable bool spellLabelsCounted_ = false;
     bool buildWhole_ = false;
+    bool leftButtonSeen_ = true;
 };
 
 extern PracticeMenuList practiceMenu;

@@ -4,7 +4,9 @@
 # loop: CPU seconds per wall-clock second of the focused window (the
 # program's threads, and for the wine programs the wineserver as well), the
 # frame rate and the frame-time p50/p99 at 60 Hz, and the time from start to
-# the first presented frame. Rounds are interleaved, so that the load of a
+# the first presented frame; and the CPU of the program and of the
+# wineserver while another window is active (the game's loop is held then;
+# what remains is wine's own timers). Rounds are interleaved, so that the load of a
 # busy machine falls on all three alike. Prints figures; passes or fails
 # nothing.
 #
@@ -29,7 +31,7 @@ cleanup() {
     [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    for pid in $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    for pid in ${OTHER_PID:-} $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -44,6 +46,23 @@ export DISPLAY=":$(cat "$WORK/display")"
 openbox --startup "touch $WORK/wm-ready" >/dev/null 2>&1 &
 WM_PID=$!
 for _ in $(seq 200); do [ -e "$WORK/wm-ready" ] && break; sleep 0.05; done
+
+# Prints the id of the first visible window that xdotool search finds with
+# the option $1 and pattern $2, once there is one (at most 10 s).
+find_window() {
+    local wid=""
+    for _ in $(seq 400); do
+        wid=$(xdotool search --onlyvisible "$1" "$2" 2>/dev/null | head -n 1)
+        [ -n "$wid" ] && break
+        sleep 0.025
+    done
+    echo "$wid"
+}
+
+# Another window, activated to take the focus from the measured one.
+xmessage -geometry 120x40+670+550 -name other "another window" >/dev/null 2>&1 &
+OTHER_PID=$!
+OTHER_WID=$(find_window --classname '^other$')
 
 now_ns() { date +%s%N; }
 # CPU time of processes, all their threads, in nanoseconds (scheduler
@@ -68,12 +87,7 @@ launch() {
         (cd "$DATA" && exec "$program") >/dev/null 2>"$WORK/stderr" &
     fi
     PID=$!
-    WID=""
-    for _ in $(seq 400); do
-        WID=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
-        [ -n "$WID" ] && break
-        sleep 0.025
-    done
+    WID=$(find_window --name "^$name\$")
     [ -n "$WID" ] || { echo "no window named $name" >&2; exit 1; }
 }
 
@@ -97,7 +111,7 @@ frame_figures() {
 }
 
 # One measured run: focused, one second to settle, SECONDS_MEASURED
-# measured. Appends "cpu server fps p50 p99" to the file $WORK/$label.
+# measured. Appends "cpu server xvfb fps p50 p99" to the file $WORK/$label.
 measure() {
     local label=$1 kind=$2 name=$3 program=$4 server="" wall0 wall1 own0 own1 srv0 srv1 x0 x1
     launch "$kind" "$name" "$program"
@@ -116,6 +130,23 @@ measure() {
         'BEGIN {printf "%.4f %.4f %.4f %s %s %s\n", o / w, s / w, x / w, fps, p50, p99}' >>"$WORK/$label"
 }
 
+# One run with another window active from its start on (the game's loop
+# held), one second to settle, SECONDS_MEASURED measured. Appends "cpu
+# server" to the file $WORK/$label-inactive.
+measure_inactive() {
+    local label=$1 kind=$2 name=$3 program=$4 server="" wall0 wall1 own0 own1 srv0 srv1
+    launch "$kind" "$name" "$program"
+    xdotool windowactivate "$OTHER_WID" 2>/dev/null
+    sleep 1
+    [ "$kind" = wine ] && server=$(wineserver_pid)
+    wall0=$(now_ns); own0=$(cpu_ns "$PID"); srv0=$(cpu_ns $server)
+    sleep "$SECONDS_MEASURED"
+    wall1=$(now_ns); own1=$(cpu_ns "$PID"); srv1=$(cpu_ns $server)
+    stop
+    awk -v o=$((own1 - own0)) -v s=$((srv1 - srv0)) -v w=$((wall1 - wall0)) \
+        'BEGIN {printf "%.5f %.5f\n", o / w, s / w}' >>"$WORK/$label-inactive"
+}
+
 median_col() { awk -v c="$2" '{print $c}' "$WORK/$1" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 echo "At 60 Hz, focused, ${SECONDS_MEASURED} s each, $ROUNDS interleaved rounds (medians); Xvfb $DISPLAY with openbox"
@@ -124,6 +155,9 @@ for round in $(seq "$ROUNDS"); do
     measure linux linux Quillmere "$LINUX_GAME"
     measure windows wine Quillmere "$WIN_GAME"
     measure minimal wine minimal "$WIN_MINIMAL"
+    measure_inactive linux linux Quillmere "$LINUX_GAME"
+    measure_inactive windows wine Quillmere "$WIN_GAME"
+    measure_inactive minimal wine minimal "$WIN_MINIMAL"
 done
 printf "  %-34s %9s %11s %9s %7s %8s %8s\n" "" "CPU s/s" "wineserver" "Xvfb" "fps" "p50 ms" "p99 ms"
 for label in linux windows minimal; do
@@ -137,6 +171,11 @@ for label in linux windows minimal; do
         "$(median_col $label 4)" "$(median_col $label 5)" "$(median_col $label 6)"
 done
 echo "  the Windows build's $(cat "$WORK/windows.pacing")"
+echo "Another window active, ${SECONDS_MEASURED} s each (medians): CPU s/s of the program and of the wineserver"
+for label in linux windows minimal; do
+    printf "  %-34s %9s %11s\n" "$label" "$(median_col $label-inactive 1)" \
+        "$([ $label = linux ] && echo - || median_col $label-inactive 2)"
+done
 
 ms_since() {
     awk -v label="$1" -v s="$2" '$1 == label {

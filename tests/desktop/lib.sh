@@ -14,7 +14,14 @@ WM_PID=""
 GAME_PID=""
 WID=""
 
+# A frame-check game standing still for a test that failed is let go first,
+# or it would not end.
+release_standing_game() {
+    [ -z "${FRAME:-}" ] || touch "$FRAME.go" 2>/dev/null
+}
+
 cleanup() {
+    release_standing_game
     for pid in $GAME_PID $WM_PID $XVFB_PID; do
         kill "$pid" 2>/dev/null
     done
@@ -30,6 +37,19 @@ fail() {
     exit 1
 }
 
+# Runs "$@" again and again until it succeeds; 1 when it has not within
+# $WAIT_SECONDS (30) seconds. What a test waits for is something the game
+# shows or does, however long a loaded machine makes it take; the limit only
+# ends a test whose game never does it.
+WAIT_SECONDS=${WAIT_SECONDS:-30}
+until_true() {
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
 # Starts Xvfb on a display number it picks itself (so tests can run side by
 # side) and exports DISPLAY. -noreset keeps the server and its pointer
 # state when the last client leaves. $1: the screen, 800x600x24 unless given;
@@ -39,11 +59,7 @@ start_x() {
     # shellcheck disable=SC2086
     Xvfb -displayfd 3 -noreset -nolisten tcp $XVFB_OPTIONS -screen 0 "${1:-800x600x24}" 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    until_true [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     export DISPLAY=":$(cat "$WORK/display")"
 }
 
@@ -52,11 +68,7 @@ start_wm() {
     # during its own start can be left unmanaged and never shown.
     openbox --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
-    for _ in $(seq 200); do
-        [ -e "$WORK/wm-ready" ] && return 0
-        sleep 0.05
-    done
-    fail "openbox did not start: $(cat "$WORK/openbox.log")"
+    until_true [ -e "$WORK/wm-ready" ] || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
 # Starts the game in the data folder, as the user's shell would.
@@ -65,49 +77,109 @@ start_game() {
     GAME_PID=$!
 }
 
+# True once the game's window is mapped (and sets WID); fails the test when
+# the game has ended before.
+window_mapped() {
+    WID=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -n 1)
+    [ -n "$WID" ] && return 0
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+        wait "$GAME_PID"
+        fail "the game ended (status $?) before its window appeared: $(tail -n 5 "$WORK/game.err" "$WORK/display.trace" 2>/dev/null)"
+    fi
+    return 1
+}
+
 # Waits for the game's window to be mapped; sets WID.
 wait_window() {
-    for _ in $(seq 200); do
-        WID=$(xdotool search --onlyvisible --name '^Quillmere$' 2>/dev/null | head -n 1)
-        [ -n "$WID" ] && return 0
-        if ! kill -0 "$GAME_PID" 2>/dev/null; then
-            wait "$GAME_PID"
-            fail "the game ended (status $?) before its window appeared: $(tail -n 5 "$WORK/game.err" "$WORK/display.trace" 2>/dev/null)"
-        fi
-        sleep 0.05
-    done
-    fail "no window titled Quillmere appeared (game waiting in $(cat "/proc/$GAME_PID/wchan" 2>/dev/null);" \
-        "windows: $(xwininfo -root -tree 2>&1 | grep -i -E 'quillmere|has [0-9]+ child' | tr -s ' ' | head -n 5))"
+    until_true window_mapped ||
+        fail "no window titled Quillmere appeared (game waiting in $(cat "/proc/$GAME_PID/wchan" 2>/dev/null);" \
+            "windows: $(xwininfo -root -tree 2>&1 | grep -i -E 'quillmere|has [0-9]+ child' | tr -s ' ' | head -n 5))"
 }
 
-# Waits for the game to end, at most $1 seconds; sets STATUS to its exit
-# status, or to "running" when it has not ended.
+game_ended() {
+    ! kill -0 "$GAME_PID" 2>/dev/null
+}
+
+# Waits for the game to end; sets STATUS to its exit status, or to "running"
+# when it has not ended.
 wait_exit() {
     STATUS=running
-    for _ in $(seq $(($1 * 20))); do
-        if ! kill -0 "$GAME_PID" 2>/dev/null; then
-            wait "$GAME_PID"
-            STATUS=$?
-            GAME_PID=""
-            return 0
-        fi
-        sleep 0.05
-    done
+    until_true game_ended || return 0
+    wait "$GAME_PID"
+    STATUS=$?
+    GAME_PID=""
 }
 
-# Sleeps of the game's main thread so far. Each presented frame ends in a
-# sleep until the next frame is due, and a hold for focus is one long wait,
-# so the growth of this count tells running frames from a held loop.
-sleeps() {
-    awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$GAME_PID/status"
+# Processor time, in nanoseconds (the scheduler's accounting, finer than
+# clock ticks), of the given processes with all their threads.
+cpu_ns() {
+    local pid
+    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null; done | awk '{sum += $1} END {printf "%d\n", sum}'
 }
 
-# Sleeps of the game's main thread during the next $1 seconds.
-sleeps_during() {
+# Processor nanoseconds of the game during the next $1 seconds.
+cpu_during() {
     local before
-    before=$(sleeps)
+    before=$(cpu_ns "$GAME_PID")
     sleep "$1"
-    echo $(($(sleeps) - before))
+    echo $(($(cpu_ns "$GAME_PID") - before))
+}
+
+# --- Running and held, as the game shows it ---------------------------------
+# Nothing here counts on how fast the game or the machine is: running is a
+# picture that changes and frames that are shown, held is a picture that
+# stands still, no frame shown and a small share of the processor time the
+# same game took running in the same test. The frame checks need the
+# frame-check build (quillmere_frame_check, below).
+
+# True when two shots of the screen, a tenth of a second apart, differ.
+picture_changes() {
+    shot changes1
+    sleep 0.1
+    shot changes2
+    ! same_shots changes1 changes2
+}
+
+# True when two shots of the screen, half a second apart, are the same.
+picture_still() {
+    shot still1
+    sleep 0.5
+    shot still2
+    same_shots still1 still2
+}
+
+# Waits until the game shows it runs ($1 names the state in a failure), then
+# sets RUNNING_CPU to its processor time in 1.5 s.
+measure_running() {
+    until_true picture_changes || fail "$1: the picture stands still"
+    RUNNING_CPU=$(cpu_during 1.5)
+}
+
+# Checks that the loop holds ($1 names the state): once the picture has
+# stood still, for 1.5 s more the game shows no frame (the frame-check
+# build is asked for the next one), the picture stays the same, and the
+# game takes at most a tenth of RUNNING_CPU (the same span, running). The
+# asked frame stays pending for check_resumed.
+check_held() {
+    local held_cpu
+    until_true picture_still || fail "$1: the picture never stood still"
+    ask_frame
+    shot held1
+    held_cpu=$(cpu_during 1.5)
+    shot held2
+    echo "$1: $held_cpu ns of processor time in 1.5 s, running $RUNNING_CPU"
+    frame_shown && fail "$1: the game showed a frame"
+    same_shots held1 held2 || fail "$1: the picture changed"
+    [ $((held_cpu * 10)) -le "$RUNNING_CPU" ] ||
+        fail "$1: $held_cpu ns of processor time in 1.5 s, more than a tenth of $RUNNING_CPU running"
+}
+
+# Checks that the loop runs again ($1 names the state): the frame asked for
+# while held is shown, and the picture changes.
+check_resumed() {
+    until_true frame_shown || fail "$1: no frame was shown"
+    release_frame
+    until_true picture_changes || fail "$1: the picture stands still"
 }
 
 # A screenshot of the game's window (its drawing area).
@@ -139,20 +211,39 @@ bar_runs() {
         }'
 }
 
-# Checks that every complete cell is $2 pixels wide with 2-pixel gaps, and
-# that there are at least $3 of them.
-check_cells() {
+# True when every complete cell is $2 pixels wide with 2-pixel gaps, and
+# there are at least $3 of them; else CELLS_PROBLEM says what is wrong.
+cells_are() {
     local runs count=0 previous_end="" start end
     runs=$(bar_runs "$1")
+    CELLS_PROBLEM=""
     for run in $runs; do
         start=${run%-*}
         end=${run#*-}
-        [ $((end - start + 1)) = "$2" ] || fail "$1: a cell at $run is not $2 pixels wide (cells: $(echo $runs))"
-        [ -z "$previous_end" ] || [ $((start - previous_end)) = 3 ] || fail "$1: gap before $run is not 2 pixels"
+        if [ $((end - start + 1)) != "$2" ]; then
+            CELLS_PROBLEM="$1: a cell at $run is not $2 pixels wide (cells: $(echo $runs))"
+            return 1
+        fi
+        if [ -n "$previous_end" ] && [ $((start - previous_end)) != 3 ]; then
+            CELLS_PROBLEM="$1: gap before $run is not 2 pixels"
+            return 1
+        fi
         previous_end=$end
         count=$((count + 1))
     done
-    [ "$count" -ge "$3" ] || fail "$1: only $count complete cells of width $2 (cells: $(echo $runs))"
+    [ "$count" -ge "$3" ] || CELLS_PROBLEM="$1: only $count complete cells of width $2 (cells: $(echo $runs))"
+    [ -z "$CELLS_PROBLEM" ]
+}
+
+check_cells() {
+    cells_are "$@" || fail "$CELLS_PROBLEM"
+}
+
+# True when a new shot of the window, $1, shows cells as cells_are checks
+# them: $2 pixels wide, at least $3.
+cells_shown() {
+    window_shot "$1"
+    cells_are "$@"
 }
 
 # The toggle's 16 x 16 picture at (360, 250).
@@ -163,30 +254,112 @@ toggle_picture() {
 # The speed toggle as a user sees it, in the focused window: the attempt
 # timeline's cells are 48 pixels wide at the start; a click on the toggle
 # makes them 3 wide and shows the other toggle picture; a second click
-# brings back 48 and the first picture.
+# brings back 48 and the first picture. The pointer rests on the toggle
+# throughout, so each click is seen there whenever the game's frame comes.
 check_speed_toggle() {
-    # Rest the pointer on the toggle, so that every screenshot shows the toggle
-    # as it looks under the pointer.
     xdotool mousemove --window "$WID" 368 258
-    sleep 0.5
-
-    window_shot normal
-    check_cells normal 48 3
+    until_true cells_shown normal 48 3 || fail "at the start: $CELLS_PROBLEM"
     toggle_picture normal
 
     xdotool click 1
-    sleep 0.5
-    window_shot fast
-    check_cells fast 3 20
+    until_true cells_shown fast 3 20 || fail "after a click on the toggle: $CELLS_PROBLEM"
     toggle_picture fast
     same_shots normal-toggle fast-toggle && fail "the toggle shows the same picture after the click"
 
     xdotool click 1
-    sleep 0.5
-    window_shot normal-again
-    check_cells normal-again 48 3
+    until_true cells_shown normal-again 48 3 || fail "after a second click: $CELLS_PROBLEM"
     toggle_picture normal-again
     same_shots normal-toggle normal-again-toggle || fail "the toggle does not show its first picture again"
+}
+
+# --- Label clicks on a course with two stage labels ------------------------
+
+# The label colours: the chosen target's, and any label's under the pointer.
+CHOSEN='#80C080'
+HOVER='#80FF80'
+
+# The label rectangles (WxH+X+Y) of the click course, as its menu stands
+# from the first attempt on: the spell First at (100, 40), chosen at the
+# start (practice target 0), 1ステージ at (10, 40) and EXステージ at
+# (10, 50). Second, of stage 2, makes stage 1 one below the highest, and
+# neither spell can be failed nor is ever done, so the menu keeps its
+# places while every attempt rebuilds it.
+declare -A LABEL_AREA=([first]=150x10+100+40 [stage]=45x10+10+40 [ex]=50x10+10+50)
+declare -A LABEL_POINT=([stage]="30 45" [ex]="30 55")
+
+# Makes the click course in $WORK/course from the game data folder and
+# starts the game from there.
+use_click_course() {
+    mkdir -p "$WORK/course"
+    cp "$DATA"/*.csv "$DATA"/*.png "$DATA"/*.PNG "$WORK/course/" 2>/dev/null
+    printf '%s\r\n' "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts" \
+        "0,First,1,0,,0,0,-99.999,1000000" "1,Second,2,0,,0,0,-100,1000000" >"$WORK/course/spell.csv"
+    DATA="$WORK/course"
+}
+
+# Pixels of colour $3 in the rectangle $2 of the screenshot $1.
+colour_pixels() {
+    convert "$WORK/$1.png" -crop "$2" +repage txt:- | grep -c -i "$3"
+}
+
+# True when, in a new shot of the window, label $1 shows in colour $2 and
+# label $3 (if given) in colour $4.
+labels_show() {
+    window_shot labels
+    [ "$(colour_pixels labels "${LABEL_AREA[$1]}" "$2")" -gt 0 ] || return 1
+    [ $# -lt 3 ] || [ "$(colour_pixels labels "${LABEL_AREA[$3]}" "$4")" -gt 0 ]
+}
+
+# True when label $1 shows no pixel of the chosen colour in a new shot.
+label_not_chosen() {
+    window_shot labels
+    [ "$(colour_pixels labels "${LABEL_AREA[$1]}" "$CHOSEN")" = 0 ]
+}
+
+# True when a new shot of the window shows the toggle's picture (not all
+# black) and, if $1 is given, another picture than the shot $1's toggle.
+toggle_shown() {
+    window_shot toggle-now
+    toggle_picture toggle-now
+    [ "$(convert "$WORK/toggle-now-toggle.png" -format '%[fx:maxima.intensity > 0]' info:)" = 1 ] || return 1
+    [ $# = 0 ] || ! same_shots "$1-toggle" toggle-now-toggle
+}
+
+# The fast pace, clicked on the toggle and seen in its picture.
+go_fast() {
+    xdotool mousemove --window "$WID" 368 258
+    until_true toggle_shown || fail "the speed toggle does not show"
+    window_shot before-fast
+    toggle_picture before-fast
+    xdotool click 1
+    until_true toggle_shown before-fast || fail "the click on the toggle did not bring the fast pace"
+}
+
+# Clicks the two stage labels in turn, $1 clicks, and reads every choice
+# back from the chosen label's colour. Each click is made with the pointer
+# already resting on its label in a frame the game has shown (the game
+# reads the pointer where it is in the frame that sees the press); it has
+# taken when the label chosen before loses the chosen colour, and the next
+# round sees it in the colour of the label clicked. CHOSEN_LABEL names the
+# label chosen before the first click, and after the last.
+CHOSEN_LABEL=first
+check_label_clicks() {
+    local count=$1 i label before=$CHOSEN_LABEL
+    for i in $(seq "$count"); do
+        label=$([ $((i % 2)) = 1 ] && echo stage || echo ex)
+        # shellcheck disable=SC2086
+        xdotool mousemove --window "$WID" ${LABEL_POINT[$label]}
+        until_true labels_show "$label" "$HOVER" "$before" "$CHOSEN" ||
+            fail "before click $i: $before does not show as chosen ($((i - 1)) of $count clicks read back)"
+        xdotool click 1
+        until_true label_not_chosen "$before" ||
+            fail "click $i of $count, on $label, was lost ($((i - 1)) took)"
+        before=$label
+    done
+    xdotool mousemove --window "$WID" 200 150
+    until_true labels_show "$before" "$CHOSEN" || fail "after the last click $before does not show as chosen"
+    CHOSEN_LABEL=$before
+    echo "$count of $count label clicks took"
 }
 
 # --- With the frame-check build of the game (quillmere_frame_check) ---------
@@ -197,6 +370,19 @@ FRAME=$WORK/frame.ppm
 export QUILLMERE_FRAME_FILE=$FRAME
 CHECKS=0
 
+# Asks the game for the next frame it shows; frame_shown is true once it
+# has written it (and stands still), release_frame lets it go on.
+ask_frame() {
+    rm -f "$FRAME" "$FRAME.go"
+    touch "$FRAME.ask"
+}
+frame_shown() {
+    [ -e "$FRAME" ]
+}
+release_frame() {
+    touch "$FRAME.go"
+}
+
 # Asks the running game for the frame it has just shown and, while the game
 # stands still, takes the window's pixels; fails unless they are exactly that
 # frame as the window places it: scaled by the largest whole factor that
@@ -204,15 +390,10 @@ CHECKS=0
 # the two pictures are then kept in ${TMPDIR:-/tmp}.
 check_frame() {
     local label=$1 width height area_width area_height scale left top differ kept
-    rm -f "$FRAME" "$FRAME.go"
-    touch "$FRAME.ask"
-    for _ in $(seq 250); do
-        [ -e "$FRAME" ] && break
-        sleep 0.02
-    done
-    [ -e "$FRAME" ] || fail "$label: the game wrote no frame (is it held?)"
+    ask_frame
+    until_true frame_shown || fail "$label: the game wrote no frame (is it held?)"
     import -window "$WID" "$WORK/shot.png"
-    touch "$FRAME.go"
+    release_frame
     read -r width height < <(identify -format '%w %h\n' "$WORK/shot.png")
     read -r area_width area_height < <(identify -format '%w %h\n' "$FRAME")
     scale=$((width / area_width < height / area_height ? width / area_width : height / area_height))
@@ -238,17 +419,21 @@ white_pixels() {
     convert "$FRAME" -crop "$1" +repage txt:- | grep -c '#FFFFFF'
 }
 
+cover_mapped() {
+    xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1
+}
+
 # Maps another window, 300 x 150, over the middle and the status panel of
 # the game's window; sets COVER_PID.
 cover_window() {
     eval "$(xdotool getwindowgeometry --shell "$WID")"
     xev -geometry "300x150+$((X + 50))+$((Y + 120))" >/dev/null 2>&1 &
     COVER_PID=$!
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "the covering window did not appear"
+    until_true cover_mapped || fail "the covering window did not appear"
+}
+
+window_width_is() {
+    xwininfo -id "$WID" | grep -q "Width: $1$"
 }
 
 # Resizes the game's window to each size given (WxH) and checks the frame
@@ -257,8 +442,7 @@ check_sizes() {
     local size
     for size in "$@"; do
         xdotool windowsize "$WID" "${size%x*}" "${size#*x}"
-        sleep 0.6
-        xwininfo -id "$WID" | grep -q "Width: ${size%x*}$" || fail "the window was not resized to $size"
+        until_true window_width_is "${size%x*}" || fail "the window was not resized to $size"
         check_frame "resized to $size"
         sleep 0.2
         check_frame "resized to $size, later"

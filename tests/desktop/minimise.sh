@@ -1,22 +1,18 @@
 #!/bin/bash
-# A minimised window holds the frame loop; activated again, frames run.
+# A minimised window holds the frame loop (no frames, next to no processor
+# time); activated again, frames run. $1 is the frame-check build of the
+# game (quillmere_frame_check).
 . "$(dirname "$0")/lib.sh"
 
 start_x
 start_wm
 start_game
 wait_window
-
-running=$(sleeps_during 1)
-[ "$running" -ge 30 ] || fail "shown: only $running sleeps in a second"
+measure_running shown
 
 xdotool windowminimize "$WID"
-sleep 0.5
-held=$(sleeps_during 1.5)
-[ "$held" -le 3 ] || fail "minimised: $held sleeps in 1.5 s, the loop did not hold"
+check_held minimised
 
 xdotool windowactivate "$WID"
-sleep 0.3
-resumed=$(sleeps_during 1)
-[ "$resumed" -ge 30 ] || fail "activated again: only $resumed sleeps in a second"
+check_resumed "activated again"
 echo "PASS"

@@ -19,7 +19,7 @@ wait_window
 # The window's own process, strace's child: SIGTERM to strace would only
 # detach it.
 kill -TERM "$(xdotool getwindowpid "$WID")"
-wait_exit 10
+wait_exit
 [ "$STATUS" = 0 ] || fail "the traced game with a display ended with status $STATUS"
 grep -Eq "openat\(.*\"spell\.csv\"" "$WORK/display.trace" || fail "the trace of a normal start shows no spell.csv"
 echo "PASS"

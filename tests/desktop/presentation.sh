@@ -24,7 +24,8 @@ for i in 1 2 3 4 5 6; do
 done
 
 # The fast pace: the toggle, the timeline and the menu change more often.
-xdotool mousemove --window "$WID" 368 258 click 1 sleep 0.05 mousemove 1300 950
+go_fast
+xdotool mousemove 1300 950
 for i in 1 2 3 4 5 6 7 8 9 10; do
     sleep "0.$((RANDOM % 4 + 1))"
     check_frame "fast pace, check $i"
@@ -33,8 +34,9 @@ done
 # Another window over the middle and the status panel, then gone: the part
 # it covered is put back although nothing there changed meanwhile.
 cover_window
-covered=$(sleeps_during 0.5)
-[ "$covered" -ge 15 ] || fail "the game did not run while covered ($covered sleeps in 0.5 s)"
+ask_frame
+until_true frame_shown || fail "the game showed no frame while covered"
+release_frame
 kill "$COVER_PID"
 wait "$COVER_PID" 2>/dev/null
 sleep 0.3
@@ -47,7 +49,7 @@ check_frame "uncovered, later"
 xdotool windowmove "$WID" 0 0
 check_sizes 800x600 1000x700 1200x900 450x320 400x300
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit
 
 # A short course: a spell that cannot be survived at first, so deaths and
 # continues come at once, then an easy one; the closing lines follow.
@@ -61,16 +63,16 @@ DATA=$COURSE
 start_game
 wait_window
 xdotool windowfocus "$WID"
-xdotool mousemove --window "$WID" 368 258 click 1 sleep 0.05 mousemove 1300 950
+go_fast
+xdotool mousemove 1300 950
+# Frames compared until the closing lines have shown in three of them.
 closing=0
-for i in $(seq 60); do
+closing_shown_thrice() {
     sleep 0.15
-    check_frame "short course, check $i"
+    check_frame "short course, check $((CHECKS + 1))"
     # The second closing line, alone in rows 160 to 169.
-    if [ "$(white_pixels 200x10+20+160)" -gt 0 ]; then
-        closing=$((closing + 1))
-        [ "$closing" -ge 3 ] && break
-    fi
-done
-[ "$closing" -ge 3 ] || fail "the closing lines did not show on the short course"
+    [ "$(white_pixels 200x10+20+160)" = 0 ] || closing=$((closing + 1))
+    [ "$closing" -ge 3 ]
+}
+until_true closing_shown_thrice || fail "the closing lines did not show on the short course"
 echo "PASS ($CHECKS frames compared)"

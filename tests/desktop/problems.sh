@@ -10,7 +10,7 @@ start_x
 start_game
 wait_window
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit
 [ "$STATUS" = 0 ] || fail "with the shipped data the status is $STATUS"
 grep '^quillmere: ' "$WORK/game.err" && fail "with the shipped data the game wrote the lines above"
 
@@ -19,7 +19,7 @@ DATA="$WORK/empty"
 start_game
 wait_window
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit
 [ "$STATUS" = 0 ] || fail "in an empty folder the status is $STATUS"
 folder=$(cd "$DATA" && pwd -P)
 missing="cannot be opened: No such file or directory"

@@ -16,12 +16,12 @@ echo "$info" | grep -q '^ *Height: 300$' || fail "window height is not 300: $inf
 xprop -id "$WID" _NET_WM_NAME | grep -q '= "Quillmere"$' || fail "title: $(xprop -id "$WID" _NET_WM_NAME)"
 
 wmctrl -c Quillmere || fail "wmctrl could not close the window"
-wait_exit 10
+wait_exit
 [ "$STATUS" = 0 ] || fail "after closing the window the status is $STATUS: $(cat "$WORK/game.err")"
 
 start_game
 wait_window
 kill -TERM "$GAME_PID"
-wait_exit 10
+wait_exit
 [ "$STATUS" = 0 ] || fail "after SIGTERM the status is $STATUS"
 echo "PASS"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/walker.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/buttons.h"
@@ -291,19 +292,119 @@ TEST_F(Buttons, DragOntoALabelSelectsNothing) {
     EXPECT_EQ(runState.practiceTarget, 1);
 }
 
-TEST_F(Buttons, PressInAFrameWithAnAttemptSelectsNothing) {
-    setUpMenu();
-    frame(150, 55, 0);
-    // An attempt earlier in the frame rebuilds the menu before the press.
-    headless::setMouse(150, 55, 1);
+// A frame of the game loop itself: the walker's tick (and with it, every
+// stepInterval frames, an attempt that rebuilds the menu) before the buttons.
+void gameFrame(int x, int y, int buttons) {
+    headless::setMouse(x, y, buttons);
     ASSERT_EQ(ProcessMessage(), 0);
+    runFrame();
+    PresentFrame();
+}
+
+// The fast pace with one walker and the two labels of setUpMenu, A at
+// (100, 40) and B at (100, 50), whose places no attempt changes: the hit
+// rates do not depend on the skills, and no spell is ever done.
+class FastPace : public Buttons {
+protected:
+    void SetUp() override {
+        Buttons::SetUp();
+        spells = {makeSpell("A", 1, 10.0, 1000000), makeSpell("B", 1, 20.0, 1000000)};
+        sizeRunState(1);
+        runState.stageReached[1] = true;
+        rebuildPracticeMenu();
+        walkers = {Walker{}};
+        stepInterval = 5;
+    }
+    // Frames with the button up until the next frame is the given one of the
+    // attempt cycle (0: the frame whose tick makes the attempt).
+    static void releaseUntilPhase(int phase) {
+        do gameFrame(300, 100, 0);
+        while ((walkers[0].tickCount + 1) % 5 != phase);
+    }
+};
+
+constexpr int labelA[2] = {150, 45};
+constexpr int labelB[2] = {150, 55};
+
+TEST_F(FastPace, APressBeginningOnAnyFrameOfTheAttemptCycleChoosesItsLabel) {
+    for (int round = 0; round < 2; ++round) {
+        for (int phase = 0; phase < 5; ++phase) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", phase " << phase);
+            releaseUntilPhase(phase);
+            const int wanted = runState.practiceTarget == 0 ? 1 : 0;
+            const int* at = wanted == 0 ? labelA : labelB;
+            const int stepsBefore = runState.steps;
+            gameFrame(at[0], at[1], 1);
+            // The attempt, and its rebuild, came in that frame only at phase 0.
+            EXPECT_EQ(runState.steps - stepsBefore, phase == 0 ? 1 : 0);
+            EXPECT_EQ(runState.practiceTarget, wanted);
+            EXPECT_EQ(practiceMenu[static_cast<std::size_t>(wanted)].normalColour, chosen);
+        }
+    }
+}
+
+TEST_F(FastPace, APressHeldAcrossRebuildsActsOnce) {
+    releaseUntilPhase(3);
+    gameFrame(labelB[0], labelB[1], 1);
+    ASSERT_EQ(runState.practiceTarget, 1);
+    // Held, and dragged onto A, through three attempts.
+    const int stepsBefore = runState.steps;
+    for (int held = 0; held < 15; ++held) gameFrame(labelA[0], labelA[1], 1);
+    EXPECT_EQ(runState.steps - stepsBefore, 3);
+    EXPECT_EQ(runState.practiceTarget, 1);
+    // Released and pressed again on A, in an attempt's frame.
+    releaseUntilPhase(0);
+    gameFrame(labelA[0], labelA[1], 1);
+    EXPECT_EQ(runState.practiceTarget, 0);
+}
+
+TEST_F(FastPace, APressThatBeganOffTheLabelsStaysHeldThroughAnAttempt) {
+    releaseUntilPhase(4);
+    gameFrame(300, 100, 1);   // beside every label
+    gameFrame(labelB[0], labelB[1], 1);   // onto B in the attempt's frame
+    EXPECT_EQ(runState.practiceTarget, 0);
+}
+
+// A click, and then an attempt that rebuilds the menu with another label
+// where the chosen one was: the button still held does not choose it.
+TEST_F(Buttons, TheClickThatRebuiltTheMenuDoesNotActOnALabelThatAppearsUnderIt) {
+    spells = {makeSpell("A", 0, 10.0), makeSpell("B", 1, 20.0)};
+    sizeRunState(3);
+    runState.stageReached[1] = true;
+    rebuildPracticeMenu();   // 1ステージ at (10, 40), EXステージ at (10, 50)
+    frame(30, 55, 0);
+    frame(30, 55, 1);
+    const int ex = 2 + 3 + 1;
+    ASSERT_EQ(runState.practiceTarget, ex);
+
+    // As an attempt that reaches stage 0 does, before the buttons.
+    runState.stageReached[0] = true;
     rebuildPracticeMenu();
+    ASSERT_EQ(std::string(practiceMenu[3].text), "1ステージ");
+    ASSERT_EQ(practiceMenu[3].y, 50);   // now under the pointer
+    headless::setMouse(30, 55, 1);
+    ASSERT_EQ(ProcessMessage(), 0);
     handleButtons();
     PresentFrame();
-    EXPECT_EQ(runState.practiceTarget, 0);
+    EXPECT_EQ(runState.practiceTarget, ex);
+    frame(30, 55, 1);
+    EXPECT_EQ(runState.practiceTarget, ex);
+
+    frame(30, 55, 0);
+    frame(30, 55, 1);
+    EXPECT_EQ(runState.practiceTarget, 2 + 1);
+}
+
+// Before the controls have read the button, at start-up, every label starts
+// held: a press already going on as the game starts chooses nothing.
+TEST_F(Buttons, AtStartUpTheLabelsStartHeld) {
+    setUpMenu();
+    for (const MenuButton& label : practiceMenu) EXPECT_TRUE(label.pressed);
     frame(150, 55, 1);
     EXPECT_EQ(runState.practiceTarget, 0);
     frame(150, 55, 0);
+    rebuildPracticeMenu();   // after a frame that saw the button up
+    for (const MenuButton& label : practiceMenu) EXPECT_FALSE(label.pressed);
     frame(150, 55, 1);
     EXPECT_EQ(runState.practiceTarget, 1);
 }

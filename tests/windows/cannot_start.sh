@@ -17,7 +17,7 @@ text=$(WINEDEBUG=-all wine "$PROBE" message-box 2>&1) || fail "no message box: $
 echo "$text" | grep -q '^Quillmere could not open its window, so it cannot start\.' ||
     fail "the message box says: $text"
 echo "$text" | grep -q '^Windows said: The window could not be made: .' || fail "no reason in the message box: $text"
-wait_exit 10
+wait_exit
 [ "$STATUS" = 255 ] || fail "after the message box the status is $STATUS, not 255"
 grep -q '^quillmere: cannot start: The window could not be made: .' "$WORK/game.err" ||
     fail "standard error: $(cat "$WORK/game.err")"

@@ -19,16 +19,10 @@ echo "$info" | grep -q '^ *Height: 600$' || fail "client height is not 600 at 19
 
 xdotool windowactivate --sync "$WID"
 xdotool mousemove --window "$WID" 736 516
-sleep 0.5
-window_shot big
-convert "$WORK/big.png" -sample 50% "$WORK/normal.png"
-convert "$WORK/normal.png" -sample 200% "$WORK/big-again.png"
+until_true scaled_cells_shown big 800x600+0+0 48 3 || fail "at scale 2: $CELLS_PROBLEM"
+convert "$WORK/big-normal.png" -sample 200% "$WORK/big-again.png"
 same_shots big big-again || fail "the picture at scale 2 is not made of 2 x 2 blocks"
-check_cells normal 48 3
 
 xdotool click 1
-sleep 0.5
-window_shot big-fast
-convert "$WORK/big-fast.png" -sample 50% "$WORK/fast.png"
-check_cells fast 3 20
+until_true scaled_cells_shown big-fast 800x600+0+0 3 20 || fail "after a click at twice the toggle's place: $CELLS_PROBLEM"
 echo "PASS"

@@ -12,6 +12,6 @@ start_game
 wait_window
 answer=$(WINEDEBUG=-all wine "$PROBE" end-session 2>&1) || fail "the session end was refused: $answer"
 echo "$answer" | grep -q '^WM_QUERYENDSESSION answered 1' || fail "WM_QUERYENDSESSION: $answer"
-wait_exit 5
+wait_exit
 [ "$STATUS" = 0 ] || fail "after WM_ENDSESSION the status is $STATUS: $(cat "$WORK/game.err")"
 echo "PASS"

@@ -19,6 +19,7 @@ use_wine_prefix "$WORK/prefix"
 # The desktop tests' cleanup, then the wineserver of this test's prefix.
 eval "desktop_$(declare -f cleanup)"
 cleanup() {
+    release_standing_game
     for pid in $GAME_PID; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
     GAME_PID=""
     drop_wine_prefix
@@ -39,55 +40,35 @@ OTHER_WID=""
 activate_other_window() {
     if [ -z "$OTHER_WID" ]; then
         xmessage -geometry 120x40+670+550 -name other "another window" &
-        for _ in $(seq 100); do
-            OTHER_WID=$(xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -n 1)
-            [ -n "$OTHER_WID" ] && break
-            sleep 0.05
-        done
-        [ -n "$OTHER_WID" ] || fail "the other window did not appear"
+        until_true other_window_mapped || fail "the other window did not appear"
     fi
     xdotool windowactivate --sync "$OTHER_WID"
 }
-
-# Processor time, in nanoseconds (the scheduler's accounting, finer than
-# clock ticks), of the given processes with all their threads.
-cpu_ns() {
-    local pid
-    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null; done | awk '{sum += $1} END {printf "%d\n", sum}'
-}
-# The wineserver of this test's prefix, which carries the game's messages.
-wineserver_pids() {
-    local p
-    for p in $(pgrep -x 'wineserver(64)?' 2>/dev/null); do
-        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$p"
-    done
+other_window_mapped() {
+    OTHER_WID=$(xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -n 1)
+    [ -n "$OTHER_WID" ]
 }
 
-# During the next $1 seconds: processor nanoseconds of the game (CPU) and
-# of its wineserver (SERVER_CPU), and sleeps of the game's thread (SLEEPS).
-measure_during() {
-    local servers cpu0 server0 sleeps0
-    servers=$(wineserver_pids)
-    cpu0=$(cpu_ns "$GAME_PID")
-    server0=$(cpu_ns $servers)
-    sleeps0=$(sleeps)
-    sleep "$1"
-    CPU=$(($(cpu_ns "$GAME_PID") - cpu0))
-    SERVER_CPU=$(($(cpu_ns $servers) - server0))
-    SLEEPS=$(($(sleeps) - sleeps0))
+# The game started is the frame-check build $1 (quillmere_frame_check.exe),
+# from the tree's folder; it names the frame file as a Windows program does
+# (wine's drive Z: is /).
+use_frame_check_build() {
+    GAME=$(realpath "$1")
+    export QUILLMERE_FRAME_FILE="Z:${FRAME//\//\\}"
 }
 
-# Starts the game under openbox and measures 1.5 s of it running: sets
-# RUNNING_CPU, RUNNING_SERVER and RUNNING_SLEEPS. Each frame ends in a wait
-# for the next one: at 60 frames a second, dozens of sleeps a second.
-start_running_game() {
-    start_x
-    start_wm
-    start_game
-    wait_window
-    measure_during 1.5
-    RUNNING_CPU=$CPU
-    RUNNING_SERVER=$SERVER_CPU
-    RUNNING_SLEEPS=$SLEEPS
-    [ "$RUNNING_SLEEPS" -ge 45 ] || fail "running: only $RUNNING_SLEEPS sleeps in 1.5 s"
+# True when a new shot of the window, $1, shows at scale 2 in the rectangle
+# $2 (WxH+X+Y) a picture whose timeline cells, at the picture's own size
+# ($1-normal), are as cells_are checks them: $3 pixels wide, at least $4.
+scaled_cells_shown() {
+    window_shot "$1"
+    convert "$WORK/$1.png" -crop "$2" +repage -sample 50% "$WORK/$1-normal.png"
+    cells_are "$1-normal" "$3" "$4"
+}
+
+# True when the window's client area is $1 x $2 pixels.
+client_size_is() {
+    local info
+    info=$(xwininfo -id "$WID")
+    echo "$info" | grep -q "^ *Width: $1$" && echo "$info" | grep -q "^ *Height: $2$"
 }

@@ -1,20 +1,19 @@
 #!/bin/bash
-# A minimised window holds the frame loop (next to no processor time);
-# restored and active again, frames run.
+# A minimised window holds the frame loop (no frames, next to no processor
+# time); restored and active again, frames run.
+#   $1 = the unpacked tree, $2 = the frame-check build of the game
 . "$(dirname "$0")/lib.sh"
+use_frame_check_build "$2"
 
-start_running_game
+start_x
+start_wm
+start_game
+wait_window
+measure_running shown
 
 xdotool windowminimize --sync "$WID"
-sleep 0.5
-measure_during 1.5
-echo "shown: $RUNNING_CPU ns; minimised: $CPU ns (wineserver $SERVER_CPU ns); 1.5 s each"
-[ "$CPU" -le 3000000 ] && [ $((CPU * 10)) -le "$RUNNING_CPU" ] ||
-    fail "minimised: $CPU ns of processor time against $RUNNING_CPU while shown"
+check_held minimised
 
 xdotool windowactivate --sync "$WID"
-sleep 0.3
-measure_during 1
-[ "$SLEEPS" -ge 30 ] && [ $((CPU * 10)) -ge "$RUNNING_CPU" ] ||
-    fail "activated again: only $SLEEPS sleeps and $CPU ns in a second"
+check_resumed "activated again"
 echo "PASS"

@@ -23,7 +23,7 @@ start_wm
 GAME_PID=$!
 wait_window
 wmctrl -c Quillmere || fail "wmctrl could not close the window"
-wait_exit 20
+wait_exit
 [ "$STATUS" = 0 ] || fail "the traced game with a display ended with status $STATUS"
 grep -Eq 'spell\.csv' "$WORK/display.trace" || fail "the trace of a normal start shows no spell.csv"
 echo "PASS"

@@ -7,9 +7,7 @@
 #   $1 = the unpacked tree (its course is used), $2 = the frame-check build
 #   of the game (quillmere_frame_check.exe)
 . "$(dirname "$0")/lib.sh"
-GAME=$(realpath "$2")
-# The frame file as the Windows program names it: wine's drive Z: is /.
-export QUILLMERE_FRAME_FILE="Z:${FRAME//\//\\}"
+use_frame_check_build "$2"
 
 start_x
 start_wm
@@ -39,7 +37,8 @@ sleep 0.5
 check_frame "restored from minimised"
 
 # The fast pace last.
-xdotool mousemove --window "$WID" 368 258 click 1 sleep 0.05 mousemove 790 590
+go_fast
+xdotool mousemove 790 590
 for i in 1 2 3 4 5 6; do
     sleep "0.$((RANDOM % 4 + 1))"
     check_frame "fast pace, check $i"

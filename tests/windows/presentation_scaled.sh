@@ -6,9 +6,7 @@
 #   $1 = the unpacked tree (its course is used), $2 = the frame-check build
 #   of the game (quillmere_frame_check.exe)
 . "$(dirname "$0")/lib.sh"
-GAME=$(realpath "$2")
-# The frame file as the Windows program names it: wine's drive Z: is /.
-export QUILLMERE_FRAME_FILE="Z:${FRAME//\//\\}"
+use_frame_check_build "$2"
 
 start_x 1400x1000x24
 start_game

@@ -10,19 +10,13 @@ start_game
 wait_window
 xdotool windowactivate --sync "$WID"
 xdotool windowsize --sync "$WID" 850 650
-sleep 0.5
-info=$(xwininfo -id "$WID")
-echo "$info" | grep -q '^ *Width: 850$' && echo "$info" | grep -q '^ *Height: 650$' ||
-    fail "the window was not resized to 850 x 650: $info"
+until_true client_size_is 850 650 || fail "the window was not resized to 850 x 650: $(xwininfo -id "$WID")"
 
 xdotool mousemove --window "$WID" $((25 + 736)) $((25 + 516))
-sleep 0.5
-window_shot big
+until_true scaled_cells_shown big 800x600+25+25 48 3 || fail "at scale 2: $CELLS_PROBLEM"
 convert "$WORK/big.png" -crop 800x600+25+25 +repage "$WORK/picture.png"
-convert "$WORK/picture.png" -sample 50% "$WORK/normal.png"
-convert "$WORK/normal.png" -sample 200% "$WORK/picture-again.png"
+convert "$WORK/big-normal.png" -sample 200% "$WORK/picture-again.png"
 same_shots picture picture-again || fail "the picture at scale 2 is not made of 2 x 2 blocks"
-check_cells normal 48 3
 # The bars around the picture are black.
 for bar in 850x25+0+0 850x25+0+625 25x600+0+25 25x600+825+25; do
     [ "$(convert "$WORK/big.png" -crop "$bar" +repage -format '%[fx:maxima.intensity]' info:)" = 0 ] ||
@@ -30,8 +24,5 @@ for bar in 850x25+0+0 850x25+0+625 25x600+0+25 25x600+825+25; do
 done
 
 xdotool click 1
-sleep 0.5
-window_shot big-fast
-convert "$WORK/big-fast.png" -crop 800x600+25+25 +repage -sample 50% "$WORK/fast.png"
-check_cells fast 3 20
+until_true scaled_cells_shown big-fast 800x600+25+25 3 20 || fail "after a click at the toggle's scaled place: $CELLS_PROBLEM"
 echo "PASS"

@@ -28,16 +28,17 @@ struct LabelView {
     std::string text;
     int x, y, width, target;
     Colour normalColour;
+    bool pressed;
     bool operator==(const LabelView& o) const {
         return text == o.text && x == o.x && y == o.y && width == o.width && target == o.target &&
-               normalColour == o.normalColour;
+               normalColour == o.normalColour && pressed == o.pressed;
     }
 };
 
 std::vector<LabelView> menuView() {
     std::vector<LabelView> view;
     for (const MenuButton& b : practiceMenu)
-        view.push_back({b.text, b.x, b.y, b.width, b.target, b.normalColour});
+        view.push_back({b.text, b.x, b.y, b.width, b.target, b.normalColour, b.pressed});
     return view;
 }
 
@@ -73,13 +74,12 @@ protected:
     }
 
     // Clicks the label at `position` with the mouse: a frame with the button
-    // up over it, one with it down, and one released away from the menu.
+    // up over it and one with it down, which it stays until the next click.
     static void mouseClick(int position) {
         const MenuButton& label = practiceMenu[static_cast<size_t>(position)];
         int x = label.x + 1, y = label.y + 1;
         frame(x, y, 0);
         frame(x, y, 1);
-        frame(-10, -10, 0);
     }
 };
 
