@@ -7,6 +7,7 @@ Module['quillmerePage'] = (function () {
   var canvas = null;
   var stage = null;
   var context = null;
+  var picture = null;   // the ImageData put lately, a view of the program's memory
   var width = 0;
   var height = 0;
   var frameRequest = 0;
@@ -130,6 +131,7 @@ Module['quillmerePage'] = (function () {
       listeners = [];
       if (observer) observer.disconnect();
       observer = null;
+      picture = null;
     },
     title: function (text) {
       document.title = text;
@@ -142,10 +144,18 @@ Module['quillmerePage'] = (function () {
       canvas.style.left = (left / r) + 'px';
       canvas.style.top = (top / r) + 'px';
     },
-    // Puts the w x h pixels whose bytes (red, green, blue, alpha, row after
-    // row) lie at pointer in the program's memory at (x, y) of the canvas.
-    put: function (pointer, x, y, w, h) {
-      context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, w * h * 4), w, h), x, y);
+    // Puts the rectangle (x, y, w, h) of the picture whose bytes (red,
+    // green, blue, alpha, row after row, pictureWidth x pictureHeight) lie
+    // at pointer in the program's memory at the same place of the canvas.
+    // The view of those bytes is made again only when they have moved or
+    // the memory has grown (which gives it a new buffer).
+    put: function (pointer, pictureWidth, pictureHeight, x, y, w, h) {
+      if (!picture || picture.data.buffer !== HEAPU8.buffer || picture.data.byteOffset !== pointer ||
+          picture.width !== pictureWidth || picture.height !== pictureHeight) {
+        picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, pictureWidth * pictureHeight * 4),
+                                pictureWidth, pictureHeight);
+      }
+      context.putImageData(picture, 0, 0, x, y, w, h);
     },
     // The page is active again after a hold.
     wake: request

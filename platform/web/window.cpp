@@ -33,8 +33,8 @@ EM_JS(int, qm_page_open, (int width, int height), { return Module.quillmerePage.
 EM_JS(void, qm_page_close, (), { Module.quillmerePage.close(); });
 EM_JS(void, qm_page_title, (const char* title), { Module.quillmerePage.title(UTF8ToString(title)); });
 EM_JS(void, qm_page_place, (int scale, int left, int top), { Module.quillmerePage.place(scale, left, top); });
-EM_JS(void, qm_page_put, (const void* rgba, int x, int y, int width, int height),
-      { Module.quillmerePage.put(rgba, x, y, width, height); });
+EM_JS(void, qm_page_put, (const void* rgba, int pictureWidth, int pictureHeight, int x, int y, int width, int height),
+      { Module.quillmerePage.put(rgba, pictureWidth, pictureHeight, x, y, width, height); });
 EM_JS(void, qm_page_wake, (), { Module.quillmerePage.wake(); });
 
 namespace {
@@ -47,7 +47,7 @@ struct Page {
     bool focused = true;
     bool held = false;
     std::int64_t frameTime = 0;            // ns: the animation frame of the game frame under way
-    std::vector<std::uint32_t> rgba;       // one rectangle's pixels, red first, as the page takes them
+    std::vector<std::uint32_t> rgba;       // the picture as the canvas has it, red first, as the page takes it
 };
 
 Page page;
@@ -58,24 +58,27 @@ void tellActivity() {
     events.hidden = !page.visible;
 }
 
-// Copies a rectangle of the framebuffer (0x00RRGGBB) into the canvas's bytes
-// (red, green, blue, opaque), its rows one after the other, and puts it on
-// the canvas: the browser then converts only the rectangle's pixels.
+// Copies a rectangle of the framebuffer (0x00RRGGBB) into the canvas's copy
+// of the picture (red, green, blue, opaque bytes), which keeps every other
+// pixel as last put, and puts that rectangle of it on the canvas: the page
+// reuses one view of the copy, and the browser converts only the
+// rectangle's pixels.
 void put(const core::Framebuffer& frame, const core::Rect& rect) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return;
     page.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height);
-    std::uint32_t* to = page.rgba.data();
     for (int y = rect.top; y < rect.bottom; ++y) {
-        const std::uint32_t* from = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width + rect.left;
+        const std::size_t row = static_cast<std::size_t>(y) * frame.width + rect.left;
+        const std::uint32_t* from = frame.pixels.data() + row;
+        std::uint32_t* to = page.rgba.data() + row;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = from[x];
             // Little-endian bytes R, G, B, A.
-            *to++ = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+            to[x] = 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
         }
     }
-    qm_page_put(page.rgba.data(), rect.left, rect.top, width, height);
+    qm_page_put(page.rgba.data(), frame.width, frame.height, rect.left, rect.top, width, height);
 }
 
 } // namespace
