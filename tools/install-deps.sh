@@ -78,6 +78,13 @@ npm_install() {
         return 0
     fi
     echo "Installing puppeteer-core into $dir/node_modules (npm ci)"
+    # Node trusts only the certificates it was built with; the system's store
+    # also holds those its administrator added (a company's proxy, say).
+    ca=/etc/ssl/certs/ca-certificates.crt
+    if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r "$ca" ]; then
+        NODE_EXTRA_CA_CERTS=$ca
+        export NODE_EXTRA_CA_CERTS
+    fi
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
