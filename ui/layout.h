@@ -12,8 +12,6 @@ constexpr int kSpellColumnX = 100;
 constexpr int kStageColumnX = 10;
 constexpr int kMenuFirstRowY = 40;
 constexpr int kMenuRowHeight = 10;
-// A label's hit area is the box of its text: kTextByteWidth pixels per byte,
-// kTextHeight high.
 // Rows of a column that lie (partly) on the drawing area: the first 26.
 constexpr int kMenuRowsOnScreen = (kScreenHeight - kMenuFirstRowY + kMenuRowHeight - 1) / kMenuRowHeight;
 

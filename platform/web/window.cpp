@@ -43,20 +43,12 @@ struct Page {
     window::Size stage;                    // device pixels the picture may fill
     int buttons = 0;                       // the pointer's buttons now, bits as GetMouseButtons
     bool leaveAfterFrame = false;          // a touch has ended: the pointer leaves once a frame has seen it
-    bool visible = true;
-    bool focused = true;
     bool held = false;
     std::int64_t frameTime = 0;            // ns: the animation frame of the game frame under way
     std::vector<std::uint32_t> rgba;       // the picture as the canvas has it, red first, as the page takes it
 };
 
 Page page;
-
-void tellActivity() {
-    window::State& events = window::state();
-    events.active = page.focused;
-    events.hidden = !page.visible;
-}
 
 // Copies a rectangle of the framebuffer (0x00RRGGBB) into the canvas's copy
 // of the picture (red, green, blue, opaque bytes), which keeps every other
@@ -111,9 +103,9 @@ EMSCRIPTEN_KEEPALIVE void quillmerePointer(int x, int y, int inside, int buttons
 // Whether the page is visible and its window focused.
 EMSCRIPTEN_KEEPALIVE void quillmereActive(int visible, int focused) {
     const bool wasHeld = window::mustHold();
-    page.visible = visible != 0;
-    page.focused = focused != 0;
-    tellActivity();
+    window::State& events = window::state();
+    events.active = focused != 0;
+    events.hidden = visible == 0;
     if (window::isOpen() && wasHeld && !window::mustHold()) qm_page_wake();
 }
 
@@ -145,18 +137,14 @@ Step stepAt(double milliseconds) {
 namespace window::system {
 
 bool openWindow(const core::Settings& settings) {
-    const int width = settings.width > 0 ? settings.width : 400;
-    const int height = settings.height > 0 ? settings.height : 300;
     // The page says why when it cannot.
-    if (qm_page_open(width, height) != 0) return false;
+    if (qm_page_open(settings.width, settings.height) != 0) return false;
     setTitle(settings.title);
     return true;
 }
 
 void raiseWindow() {
-    // A page that starts a game is the one the player looks at; the page
-    // has told its visibility and focus while it opened.
-    tellActivity();
+    // The page has told its visibility and focus while it opened.
     // The cleared drawing area, so the canvas never shows anything else.
     show();
 }
@@ -188,7 +176,7 @@ void showBands(const core::Framebuffer& frame, const Placement&, const std::vect
 // The browser draws the canvas once the frame's callback has returned.
 void waitUntilShown() {}
 
-int buttonsDown() { return page.buttons & 7; }
+int buttonsDown() { return page.buttons; }
 
 // The clock of the animation frames' time stamps (performance.now).
 std::int64_t now() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }

@@ -297,6 +297,12 @@ use_click_course() {
     DATA="$WORK/course"
 }
 
+# True when the screenshot $1 has a pixel that is not black, in the
+# rectangle $2 if given.
+lit() {
+    [ "$(convert "$WORK/$1.png" ${2:+-crop "$2" +repage} -format '%[fx:maxima.intensity > 0]' info:)" = 1 ]
+}
+
 # Pixels of colour $3 in the rectangle $2 of the screenshot $1.
 colour_pixels() {
     convert "$WORK/$1.png" -crop "$2" +repage txt:- | grep -c -i "$3"
@@ -321,7 +327,7 @@ label_not_chosen() {
 toggle_shown() {
     window_shot toggle-now
     toggle_picture toggle-now
-    [ "$(convert "$WORK/toggle-now-toggle.png" -format '%[fx:maxima.intensity > 0]' info:)" = 1 ] || return 1
+    lit toggle-now-toggle || return 1
     [ $# = 0 ] || ! same_shots "$1-toggle" toggle-now-toggle
 }
 

@@ -13,9 +13,7 @@ start_x 1280x1024x24
 start_wm
 start_game
 wait_window
-info=$(xwininfo -id "$WID")
-echo "$info" | grep -q '^ *Width: 800$' || fail "client width is not 800 at 192 DPI: $info"
-echo "$info" | grep -q '^ *Height: 600$' || fail "client height is not 600 at 192 DPI: $info"
+client_size_is 800 600 || fail "the client area is not 800 x 600 at 192 DPI: $(xwininfo -id "$WID")"
 
 xdotool windowactivate --sync "$WID"
 xdotool mousemove --window "$WID" 736 516

@@ -3,9 +3,8 @@
 # is shown, the picture stands still), next to no processor time; with the
 # focus back, frames run again. And again after the window was clicked and
 # the pointer left it: then the activation alone, with no input or paint
-# after it, has to end the hold. Wine's own timers wake the waiting thread a
-# few times a second, so its sleeps are no count of frames here; what wine
-# itself costs meanwhile is measured by make bench-windows.
+# after it, has to end the hold. What wine itself costs meanwhile is
+# measured by make bench-windows.
 #   $1 = the unpacked tree, $2 = the frame-check build of the game
 . "$(dirname "$0")/lib.sh"
 use_frame_check_build "$2"

@@ -29,7 +29,7 @@ xdotool mousemove 790 590
 # The second closing line, alone in rows 160 to 169, shows in a new shot.
 closing_shown() {
     window_shot probe
-    [ "$(convert "$WORK/probe.png" -crop 200x10+20+160 +repage -format '%[fx:maxima.intensity > 0]' info:)" = 1 ]
+    lit probe 200x10+20+160
 }
 
 # Waits until the run in the game's window has ended, and shoots the parts
@@ -57,7 +57,7 @@ wait_window
 xdotool windowmove "$WID" 0 0
 shoot_finished linux
 
-[ "$(convert "$WORK/linux-labels.png" -format '%[fx:maxima.intensity > 0]' info:)" = 1 ] ||
+lit linux-labels ||
     fail "the Linux window shows no practice label to compare"
 for part in panel labels; do
     same_shots "windows-$part" "linux-$part" ||
