@@ -41,8 +41,12 @@ if(NOT fetch_status EQUAL 0)
 endif()
 
 set(third_party_out ${CMAKE_BINARY_DIR}/third_party)
-# Their own warnings are not ours to mend; -O2, as Debian builds them.
-set(third_party_flags -w -O2)
+# Their own warnings are not ours to mend; -O2, as Debian builds them,
+# unless the including build asks for another (QUILLMERE_THIRD_PARTY_OPT).
+if(NOT DEFINED QUILLMERE_THIRD_PARTY_OPT)
+  set(QUILLMERE_THIRD_PARTY_OPT -O2)
+endif()
+set(third_party_flags -w ${QUILLMERE_THIRD_PARTY_OPT})
 
 # --- zlib ----------------------------------------------------------------------
 # Compression and decompression in memory; the gz* file functions are left out

@@ -24,6 +24,9 @@ exec 1>&2
 packages=""
 want_sources=0
 want_npm=0
+# apt-get source and the deb-src lines it needs, for the picture libraries
+# that the Windows and web builds compile from Debian's sources.
+add_sources() { packages="$packages dpkg-dev"; want_sources=1; }
 for group in "$@"; do
     case "$group" in
         run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
@@ -33,16 +36,16 @@ for group in "$@"; do
         # wine and the desktop test tools, procps for pgrep, and zip/unzip to
         # pack and look into the zip by hand.
         # Its zlib, libpng and libjpeg-turbo are compiled from Debian's sources.
-        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip dpkg-dev"
-                 want_sources=1 ;;
-        sources) packages="$packages dpkg-dev"; want_sources=1 ;;
+        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip"
+                 add_sources ;;
+        sources) add_sources ;;
         # python3 writes the game's Shift-JIS literals as escapes for clang.
         fuzz) packages="$packages clang libclang-rt-14-dev python3" ;;
         # Debian's Node.js unless one is installed already (from elsewhere,
         # with its own npm: Debian's npm would not go with it).
-        web) packages="$packages emscripten node-acorn python3 zip dpkg-dev"
+        web) packages="$packages emscripten node-acorn python3 zip"
              command -v node >/dev/null 2>&1 || packages="$packages nodejs"
-             want_sources=1 ;;
+             add_sources ;;
         web-test) packages="$packages chromium"
                   command -v npm >/dev/null 2>&1 || packages="$packages npm"
                   want_npm=1 ;;
