@@ -5,7 +5,7 @@
 #   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DOUT=... -P assemble.cmake
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-file(COPY ${SOURCES}/index.html ${SOURCES}/page.js ${SOURCES}/quillmere.webmanifest DESTINATION ${OUT})
+file(COPY ${SOURCES}/index.html ${SOURCES}/page.js ${SOURCES}/worker.js ${SOURCES}/quillmere.webmanifest DESTINATION ${OUT})
 file(COPY ${PROGRAM}/quillmere.js ${PROGRAM}/quillmere.wasm ${PROGRAM}/quillmere.data DESTINATION ${OUT})
 file(COPY_FILE ${ICONS}/32x32/quillmere.png ${OUT}/icon-32.png)
 file(COPY_FILE ${ICONS}/256x256/quillmere.png ${OUT}/icon-256.png)

@@ -245,9 +245,9 @@ async function brokenCourses(browser, servers) {
       const started = await lib.starts(page);
       await lib.chooseFolder(page, course.folder);
       await lib.waitStart(page, started + 1, 20);
-      const shown = (await lib.problemLines(page)).map((line) => line.split('/' + name).join('COURSE'));
+      const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
       assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
-      assert.deepStrictEqual(consoleLines.map((line) => line.split('/' + name).join('COURSE')), expected,
+      assert.deepStrictEqual(consoleLines.map((line) => line.split('/course').join('COURSE')), expected,
                              name + ': the lines in the console');
       await lib.waitFrames(page, (await lib.frames(page)) + 20);
     } finally {
@@ -286,7 +286,7 @@ async function largeCourses(browser, servers) {
       const started = await lib.starts(page);
       await lib.chooseFolder(page, course.folder);
       await lib.waitStart(page, started + 1, 1);
-      const shown = (await lib.problemLines(page)).map((line) => line.split('/' + name).join('COURSE'));
+      const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
       assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
       await lib.waitFrames(page, (await lib.frames(page)) + 30);
       console.log(name + ': ' + (expected.length ? expected.join('; ') : 'no line'));

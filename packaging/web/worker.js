@@ -1,0 +1,79 @@
+// The game's own thread: the page (page.js) starts a worker of this script
+// for every course it plays and ends it for the next, so that reading a
+// course and running its game never hold the page up. The first message,
+// {start}, names the program (quillmere.js, whose wasm and data lie beside
+// it), hands over the canvas (an OffscreenCanvas) and the page's stage and
+// activity, and carries a chosen course's files, which are mounted as they
+// are (read only when the game opens them, as far as it reads them) at one
+// fixed folder of their own, whatever the course's name. The other messages
+// are the web backend's (platform/web/backend.js); this script adds
+//   to the page  {line: text, error: bool}  a line of the game's output
+//                {reading: {name, done, size}}  how far a large file is read
+//                {started: true}  the game has started (its course is read)
+//                {failed: text}   the program could not be loaded
+//                {noCanvas: true} the canvas cannot draw
+'use strict';
+
+// Where a chosen course's files lie, and the shipped course (quillmere.data).
+const COURSE = '/course';
+const SHIPPED = '/gamedata';
+// Files from this size on tell how far they are read, at most every 100 ms.
+const PROGRESS_FROM = 1 << 20;
+const PROGRESS_EVERY_MS = 100;
+
+function post(message) {
+  self.postMessage(message);
+}
+
+// The course's files ([{path, file}], paths relative to the course's
+// folder) mounted at COURSE, each read as the game reads it; the reading of
+// a large one is told to the page as it goes.
+function mountCourse(FS, files) {
+  const WORKERFS = FS.filesystems.WORKERFS;
+  const read = WORKERFS.stream_ops.read;
+  let told = 0;
+  WORKERFS.stream_ops.read = function (stream, buffer, offset, length, position) {
+    const count = read.call(this, stream, buffer, offset, length, position);
+    const size = stream.node.size;
+    if (size >= PROGRESS_FROM) {
+      const now = performance.now();
+      const done = Math.min(size, position + count);
+      if (now - told >= PROGRESS_EVERY_MS || done >= size) {
+        told = now;
+        post({reading: {name: stream.node.name, done: done, size: size}});
+      }
+    }
+    return count;
+  };
+  FS.mkdir(COURSE);
+  FS.mount(WORKERFS, {blobs: files.map((f) => ({name: f.path, data: f.file}))}, COURSE);
+}
+
+function run(start) {
+  try {
+    importScripts(start.program);
+  } catch (error) {
+    post({failed: 'quillmere.js did not load (' + error.message + ')'});
+    return;
+  }
+  createQuillmere({
+    canvas: start.canvas,
+    stageSize: start.stage,
+    active: start.active,
+    arguments: [start.course ? COURSE : SHIPPED],
+    // Beside the program, wherever this worker was started from.
+    locateFile: (name) => new URL(name, start.program).href,
+    print: (line) => post({line: line, error: false}),
+    printErr: (line) => post({line: line, error: true}),
+    preRun: [function (module) {
+      if (start.course) mountCourse(module.FS, start.course);
+    }],
+  }).then(() => post({started: true}), (error) => post({failed: String(error && error.message || error)}));
+}
+
+self.addEventListener('message', function first(event) {
+  const start = event.data && event.data.start;
+  if (!start) return;
+  self.removeEventListener('message', first);
+  run(start);
+});
