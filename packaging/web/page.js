@@ -94,13 +94,17 @@
   let stageWidth = 0;    // device pixels
   let stageHeight = 0;
   let ratio = window.devicePixelRatio || 1;
+  // Until the first observation the ratio is a guess (under a browser's
+  // device emulation the screen's may differ from devicePixelRatio): the
+  // canvas shows only once placed by an observed one.
+  let observed = typeof ResizeObserver !== 'function';
 
   function measured(deviceWidth, deviceHeight, cssWidth) {
     if (cssWidth > 0 && deviceWidth > 0) ratio = deviceWidth / cssWidth;
     stageWidth = deviceWidth;
     stageHeight = deviceHeight;
     send({stage: [stageWidth, stageHeight]});
-    if (game && !game.placed) placeCanvas(game.canvas, placement());
+    if (game) placeCanvas(game.canvas);
   }
 
   function measureNow() {
@@ -116,7 +120,11 @@
             Math.max(0, Math.floor((stageHeight - AREA_HEIGHT * scale) / 2))];
   }
 
-  function placeCanvas(canvas, [scale, left, top]) {
+  // The page places the canvas itself, by the game's rule on the stage it
+  // has told the game: the same place as the game's, from the first moment.
+  function placeCanvas(canvas) {
+    const [scale, left, top] = placement();
+    canvas.style.visibility = observed ? '' : 'hidden';
     canvas.style.width = (AREA_WIDTH * scale / ratio) + 'px';
     canvas.style.height = (AREA_HEIGHT * scale / ratio) + 'px';
     canvas.style.left = (left / ratio) + 'px';
@@ -127,6 +135,7 @@
     const observer = new ResizeObserver(function (entries) {
       const entry = entries[entries.length - 1];
       const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      observed = true;
       if (box) measured(box.inlineSize, box.blockSize, entry.contentRect.width);
       else measureNow();
     });
@@ -217,9 +226,6 @@
       say('Reading ' + r.name + ': ' + done + ' of ' + of + ' MB');
     } else if (message.started) {
       say(current.course ? 'Playing ' + current.course.name : '');
-    } else if (message.place) {
-      current.placed = true;
-      placeCanvas(current.canvas, message.place);
     } else if (message.title) {
       document.title = message.title;
     } else if (message.noCanvas) {
@@ -255,7 +261,7 @@
     canvas.width = AREA_WIDTH;
     canvas.height = AREA_HEIGHT;
     canvas.setAttribute('aria-label', 'The game\'s screen');
-    placeCanvas(canvas, placement());
+    placeCanvas(canvas);
     stage.insertBefore(canvas, paused);
     watchPointer(canvas);
 
@@ -268,7 +274,7 @@
       else cannotPlay('The game could not be started: ' + e.message + '.');
       return;
     }
-    const current = {worker: worker, canvas: canvas, course: course, failed: false, placed: false};
+    const current = {worker: worker, canvas: canvas, course: course, failed: false};
     game = current;
     worker.addEventListener('message', (event) => fromGame(current, event.data || {}));
     worker.addEventListener('error', function (event) {

@@ -7,8 +7,10 @@
 //   from the page  {stage: [width, height]}   the stage in device pixels
 //                  {active: [visible, focused]}
 //                  {pointer: [x, y, inside, buttons, pressed]}
-//   to the page    {place: [scale, left, top]} in device pixels of the stage
-//                  {title: text}
+//   to the page    {title: text}
+// The page places the canvas itself, by the game's rule on the stage it has
+// told (packaging/web/page.js), so that it stands in place before the
+// program runs.
 // The page tells the stage and the activity from its own first moment and
 // every change after it; this side keeps the latest of each from the moment
 // the instance is made, so none is lost while the program loads
@@ -93,11 +95,8 @@ Module['quillmerePage'] = (function () {
     title: function (text) {
       self.postMessage({title: text});
     },
-    // Scaled by a whole number of device pixels, its corner on a device
-    // pixel: the page turns them into its own pixels.
-    place: function (scale, left, top) {
-      self.postMessage({place: [scale, left, top]});
-    },
+    // The page has placed the canvas so already.
+    place: function () {},
     // Puts the rectangle (x, y, w, h) of the picture whose bytes (red,
     // green, blue, alpha, row after row, pictureWidth x pictureHeight) lie
     // at pointer in the program's memory at the same place of the canvas.
