@@ -132,6 +132,7 @@ function workerHooks(initial) {
     return readAsArrayBuffer.call(this, blob);
   };
   function pixels() {
+    if (!context) return '';
     const canvas = context.canvas;
     const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     const rgb = new Uint8Array(canvas.width * canvas.height * 3);
@@ -233,7 +234,8 @@ function waitFrames(page, n, timeout = 60000) {
                               {polling: 20, timeout}, n);
 }
 
-// The canvas's 400 x 300 pixels as red, green, blue bytes (the test build).
+// The canvas's 400 x 300 pixels as red, green, blue bytes (empty before the
+// game has drawn), through the hooks (lib.hook) in any build.
 async function canvasPixels(page) {
   return Buffer.from(await page.evaluate(() => globalThis.quillmereTest.pixels()), 'base64');
 }

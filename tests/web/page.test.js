@@ -656,32 +656,45 @@ async function loadFailure(browser, servers) {
 }
 
 // No request leaves the page's folder, whatever the player does, and the
-// page keeps nothing: no cookie, local storage or database.
+// page keeps nothing: no cookie, local storage or database. The page's
+// requests, its game worker's among them, are watched (not held: a held
+// request of a worker is never let go); no other host resolves.
 async function requests(browser, servers) {
+  const own = await lib.launch(['--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1']);
+  try {
+    await requestsIn(own, servers);
+  } finally {
+    await own.close();
+  }
+}
+
+async function requestsIn(browser, servers) {
   const page = await browser.newPage();
-  const outside = [];
-  await page.setRequestInterception(true);
+  const elsewhere = [];
+  const program = [];
   page.on('request', (request) => {
-    if (!request.url().startsWith(servers.page.url) && !request.url().startsWith('data:') && !request.url().startsWith('blob:')) {
-      outside.push(request.url());
-      request.abort();
-    } else {
-      request.continue();
-    }
+    if (!request.url().startsWith(servers.page.url) && !/^(data|blob):/.test(request.url())) elsewhere.push(request.url());
+    if (request.url().endsWith('/quillmere.wasm')) program.push(request.url());
   });
+  await lib.hook(page, {});
   await page.goto(servers.page.url);
   // The service worker has fetched what it keeps.
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await playing(page);
   const course = lib.makeCourse(root, 'my-course', 'shipped');
   try {
     await lib.chooseFolder(page, course.folder);
-    await page.waitForFunction(() => !document.getElementById('shipped').hidden);
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Playing my-course');
+    await playing(page);
     await page.click('#shipped');
-    await new Promise((done) => setTimeout(done, 1000));
+    await page.waitForFunction(() => document.getElementById('shipped').hidden);
+    await playing(page);
   } finally {
     course.remove();
   }
-  assert.deepStrictEqual(outside, [], 'requests outside the page\'s folder');
+  assert.deepStrictEqual(elsewhere, [], 'requests outside the page\'s folder');
+  // The worker's requests are among those watched.
+  assert.ok(program.length >= 1, 'the program\'s request was not seen');
   const kept = await page.evaluate(async () => ({
     cookies: document.cookie, local: localStorage.length, session: sessionStorage.length,
     databases: indexedDB.databases ? (await indexedDB.databases()).length : 0,
@@ -713,31 +726,39 @@ async function pageItself(browser, servers) {
                                  icons: [true, true], licence: true, help: true});
 
   const bare = await browser.newPage();
-  await bare.evaluateOnNewDocument(() => { HTMLCanvasElement.prototype.getContext = () => null; });
+  await lib.hook(bare, {noContext: true});
   await bare.goto(servers.page.url);
   await bare.waitForFunction(() => document.getElementById('stage').textContent.includes('cannot draw the game'));
+  const old = await browser.newPage();
+  await old.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+  await old.goto(servers.page.url);
+  await old.waitForFunction(() => document.getElementById('stage').textContent.includes('cannot draw from a worker'));
 }
 
 // Two canvases a while apart differ: the game is running.
+// (Any build: the pixels through the tests' hooks, lib.hook.)
 async function playing(page) {
-  const first = await lib.canvasPixels(page);
-  for (let i = 0; i < 50; ++i) {
-    await new Promise((done) => setTimeout(done, 100));
-    if (differingPixels(first, await lib.canvasPixels(page)) > 0) return;
+  let first = null;
+  for (let i = 0; i < 200; ++i) {
+    await lib.pageFrames(page, 5);
+    const now = await lib.canvasPixels(page);
+    if (!now.length) continue;
+    if (!first) first = now;
+    else if (differingPixels(first, now) > 0) return;
   }
-  assert.fail('the picture stood still for 5 seconds');
+  assert.fail('the picture stood still for 1000 animation frames');
 }
 
 // After one visit the page opens and plays with the server stopped.
 async function offline(browser, servers) {
   const page = await browser.newPage();
+  await lib.hook(page, {});
   await page.goto(servers.page.url);
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await playing(page);
   await servers.page.close();
   servers.page.closed = true;
   await page.reload();
-  await page.waitForFunction(() => typeof createQuillmere === 'function');
   await playing(page);
   assert.deepStrictEqual(await lib.problemLines(page), []);
 }
