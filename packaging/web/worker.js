@@ -20,27 +20,40 @@ const SHIPPED = '/gamedata';
 // Files from this size on tell how far they are read, at most every 100 ms.
 const PROGRESS_FROM = 1 << 20;
 const PROGRESS_EVERY_MS = 100;
+const READ_AHEAD = 4 << 20;
 
 function post(message) {
   self.postMessage(message);
 }
 
 // The course's files ([{path, file}], paths relative to the course's
-// folder) mounted at COURSE, each read as the game reads it; the reading of
-// a large one is told to the page as it goes.
+// folder) mounted at COURSE, each read as the game reads it: READ_AHEAD
+// bytes at a time (one FileReaderSync call for many of the game's reads),
+// the reading of a large one told to the page as it goes.
 function mountCourse(FS, files) {
   const WORKERFS = FS.filesystems.WORKERFS;
-  const read = WORKERFS.stream_ops.read;
   let told = 0;
   WORKERFS.stream_ops.read = function (stream, buffer, offset, length, position) {
-    const count = read.call(this, stream, buffer, offset, length, position);
-    const size = stream.node.size;
+    const node = stream.node;
+    const size = node.size;
+    if (position >= size || length <= 0) return 0;
+    let ahead = stream.readAhead;
+    if (!ahead || position < ahead.start || position >= ahead.start + ahead.bytes.length) {
+      const end = Math.min(size, position + Math.max(length, READ_AHEAD));
+      ahead = stream.readAhead = {
+        start: position,
+        bytes: new Uint8Array(WORKERFS.reader.readAsArrayBuffer(node.contents.slice(position, end))),
+      };
+    }
+    const from = position - ahead.start;
+    const count = Math.min(length, ahead.bytes.length - from);
+    buffer.set(ahead.bytes.subarray(from, from + count), offset);
     if (size >= PROGRESS_FROM) {
       const now = performance.now();
-      const done = Math.min(size, position + count);
+      const done = position + count;
       if (now - told >= PROGRESS_EVERY_MS || done >= size) {
         told = now;
-        post({reading: {name: stream.node.name, done: done, size: size}});
+        post({reading: {name: node.name, done: done, size: size}});
       }
     }
     return count;

@@ -76,8 +76,8 @@ function launch(args = []) {
 //   read           the bytes read from the chosen files;
 //   manualFrames   (set before the game starts) animation frames only from
 //                  quillmereTest.send({ticks: [time stamps in ms]});
-//   readPauseMs    (set before) each read of a chosen file takes that long
-//                  more: reading a course slower than any machine would;
+//   readPauseMsPerMB (set before) each read of a chosen file takes that
+//                  long more a megabyte: reading slower than any machine;
 //   noContext      (set before) the canvas cannot draw;
 // and quillmereTest.pixels(), the canvas's pixels (red, green, blue bytes,
 // base64). firstFrameAt: the page's time when it learnt of the first frame.
@@ -125,8 +125,8 @@ function workerHooks(initial) {
   FileReaderSync.prototype.readAsArrayBuffer = function (blob) {
     state.read = (state.read | 0) + blob.size;
     changed();
-    if (state.readPauseMs) {
-      const until = performance.now() + state.readPauseMs;
+    if (state.readPauseMsPerMB) {
+      const until = performance.now() + state.readPauseMsPerMB * blob.size / 1e6;
       while (performance.now() < until) { /* reading held back */ }
     }
     return readAsArrayBuffer.call(this, blob);

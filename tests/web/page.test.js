@@ -439,7 +439,7 @@ async function readingCourse(browser, servers) {
     const page = await lib.openTestPage(browser, servers.test.url, {});
     await lib.waitFrames(page, 5);
     await page.evaluate(() => {
-      globalThis.quillmereTest.readPauseMs = 4;
+      globalThis.quillmereTest.readPauseMsPerMB = 100;
       globalThis.clicked = [];
       document.querySelector('main h1').addEventListener('click', () => {
         globalThis.clicked.push(document.getElementById('status').textContent);
