@@ -3,7 +3,8 @@
 //   window_probe message-box    waits for the message box titled Quillmere,
 //                               prints its text (UTF-8) and presses its OK
 //   window_probe end-session    sends the game's window WM_QUERYENDSESSION,
-//                               prints the answer, then WM_ENDSESSION
+//                               prints the answer, then WM_ENDSESSION, and
+//                               checks that the game ended handling it
 // Status 0 when the window was found (and, ending the session, the game
 // agreed to end), 1 otherwise.
 #include <windows.h>
@@ -53,9 +54,31 @@ int endSession() {
     }
     std::printf("WM_QUERYENDSESSION answered %d\n", static_cast<int>(answer));
     std::fflush(stdout);
-    // The game ends while it handles this one, so no answer is awaited.
-    SendMessageTimeoutW(game, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, nullptr);
-    return answer == TRUE ? 0 : 1;
+    if (answer != TRUE) return 1;
+    // The game ends while it handles WM_ENDSESSION: the call comes back
+    // unanswered (not timed out) and the window is gone. An answer means the
+    // handler returned, leaving the end for later.
+    SetLastError(0);
+    DWORD_PTR ended = 0;
+    const LRESULT sent =
+        SendMessageTimeoutW(game, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ended);
+    const DWORD error = GetLastError();
+    if (sent) {
+        std::printf("WM_ENDSESSION answered %d: the game did not end while handling it\n", static_cast<int>(ended));
+        return 1;
+    }
+    if (error == ERROR_TIMEOUT) {
+        std::printf("WM_ENDSESSION was not handled within 5 s\n");
+        return 1;
+    }
+    for (int i = 0; i < 100 && IsWindow(game); ++i) Sleep(50);
+    if (IsWindow(game)) {
+        std::printf("WM_ENDSESSION came back unanswered (error %lu), but the window is still there\n",
+                    static_cast<unsigned long>(error));
+        return 1;
+    }
+    std::printf("WM_ENDSESSION ended the game while it handled it (error %lu)\n", static_cast<unsigned long>(error));
+    return 0;
 }
 
 } // namespace
