@@ -5,8 +5,10 @@
 //   window_probe end-session    sends the game's window WM_QUERYENDSESSION,
 //                               prints the answer, then WM_ENDSESSION, and
 //                               checks that the game ended handling it
+//   window_probe size minimised|restored
+//                               sends the game's window that WM_SIZE alone
 // Status 0 when the window was found (and, ending the session, the game
-// agreed to end), 1 otherwise.
+// agreed to end and ended), 1 otherwise.
 #include <windows.h>
 
 #include <cstdio>
@@ -81,11 +83,36 @@ int endSession() {
     return 0;
 }
 
+// Sends the game's window the WM_SIZE that Windows sends a window minimised
+// or restored while it stays the active one (the program's only window, so
+// that nothing else takes the activation): no activation message comes
+// with it, and the game's hold has nothing else to end it.
+int size(WPARAM kind) {
+    HWND game = waitForWindow(L"QuillmereWindow", nullptr);
+    if (!game) {
+        std::printf("no game window\n");
+        return 1;
+    }
+    RECT client{};
+    GetClientRect(game, &client);
+    const LPARAM sized = kind == SIZE_MINIMIZED ? 0 : MAKELPARAM(client.right, client.bottom);
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(game, WM_SIZE, kind, sized, SMTO_ABORTIFHUNG, 5000, &answer)) {
+        std::printf("WM_SIZE was not answered\n");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "message-box") == 0) return messageBox();
     if (argc == 2 && std::strcmp(argv[1], "end-session") == 0) return endSession();
-    std::fprintf(stderr, "usage: window_probe message-box|end-session\n");
+    if (argc == 3 && std::strcmp(argv[1], "size") == 0 && std::strcmp(argv[2], "minimised") == 0)
+        return size(SIZE_MINIMIZED);
+    if (argc == 3 && std::strcmp(argv[1], "size") == 0 && std::strcmp(argv[2], "restored") == 0)
+        return size(SIZE_RESTORED);
+    std::fprintf(stderr, "usage: window_probe message-box|end-session|size minimised|size restored\n");
     return 2;
 }
