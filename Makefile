@@ -210,7 +210,8 @@ fuzz:
 # make test-sanitize: the Linux tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails the test) in their own folder.
 # Left out: the no-display test, which runs the game under strace, where
-# LeakSanitizer cannot work. A few minutes; not part of make test.
+# LeakSanitizer cannot work. A few minutes; not part of make test, which
+# runs only the unit tests and the fuzz targets' seed files so (tests/sanitize/).
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS  = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 .PHONY: test-sanitize
