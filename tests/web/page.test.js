@@ -560,7 +560,11 @@ async function layoutShift(browser, servers) {
       globalThis.shifts = [];
       globalThis.boxes = [];
       new PerformanceObserver((list) => {
-        for (const entry of list.getEntries()) globalThis.shifts.push(entry.value);
+        for (const entry of list.getEntries()) {
+          globalThis.shifts.push(entry.value + ': ' + entry.sources.map((source) =>
+            (source.node ? source.node.id || source.node.nodeName : '?') + ' ' + JSON.stringify(source.previousRect) +
+            ' to ' + JSON.stringify(source.currentRect)).join(', '));
+        }
       }).observe({type: 'layout-shift', buffered: true});
       const look = () => {
         const canvas = document.getElementById('game');
@@ -723,8 +727,16 @@ async function pageItself(browser, servers) {
       gameLicence: await (await fetch(document.querySelector('a[href="licence.txt"]').href)).text(),
       version: document.getElementById('version').textContent,
       help: document.querySelector('main').textContent.includes('What each practice choice trains'),
+      // Told to screen readers as they change; the notice for a browser
+      // without JavaScript first on the page.
+      announced: ['status', 'problems'].map((id) => document.getElementById(id).getAttribute('aria-live')),
+      first: document.body.firstElementChild.tagName,
     };
   });
+  assert.deepStrictEqual(found.announced, ['polite', 'polite'], 'aria-live of the status line and the problems');
+  assert.strictEqual(found.first, 'NOSCRIPT', 'the first element of the page');
+  delete found.announced;
+  delete found.first;
   assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 256,
                                  icons: [true, true], licence: true, help: true,
                                  gameLicence: fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
