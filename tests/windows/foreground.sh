@@ -9,15 +9,12 @@
 use_frame_check_build "$2"
 
 start_x
-# A window manager that, as Windows under its foreground lock, leaves the
-# focus where it is when a new window appears.
-cat >"$WORK/openbox.xml" <<'XML'
-<?xml version="1.0"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>no</focusNew></focus>
-</openbox_config>
-XML
-openbox --config-file "$WORK/openbox.xml" --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
+# Openbox as start_wm sets it up, but leaving the focus where it is when a
+# new window appears, as Windows does under its foreground lock.
+sed -e 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' \
+    -e 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|' /etc/xdg/openbox/rc.xml >"$WORK/openbox-rc.xml"
+grep -q '<focusNew>no</focusNew>' "$WORK/openbox-rc.xml" || fail "openbox's rc.xml has no <focusNew> to turn off"
+openbox --config-file "$WORK/openbox-rc.xml" --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
 until_true [ -e "$WORK/wm-ready" ] || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 activate_other_window
