@@ -9,14 +9,10 @@
 use_frame_check_build "$2"
 
 start_x
-# Openbox as start_wm sets it up, but leaving the focus where it is when a
-# new window appears, as Windows does under its foreground lock.
-sed -e 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' \
-    -e 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|' /etc/xdg/openbox/rc.xml >"$WORK/openbox-rc.xml"
+# A window manager that leaves the focus where it is when a new window
+# appears, as Windows does under its foreground lock.
+start_wm -e 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|'
 grep -q '<focusNew>no</focusNew>' "$WORK/openbox-rc.xml" || fail "openbox's rc.xml has no <focusNew> to turn off"
-openbox --config-file "$WORK/openbox-rc.xml" --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
-WM_PID=$!
-until_true [ -e "$WORK/wm-ready" ] || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 activate_other_window
 export QUILLMERE_REFUSE_FOREGROUND=1
 start_game
