@@ -4,18 +4,22 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <string>
 #include <unordered_map>
 
 #include "data/cell_number.h"
 #include "data/csv_table.h"
 #include "data/records.h"
+#include "data/table_check.h"
 #include "data/table_columns.h"
 #include "platform/platform.h"
 
 void loadUnitTable() {
     CsvTable table;
-    if (table.load("unit.csv")) {
+    const bool loaded = table.load("unit.csv");
+    checkTable("unit.csv", table, kUnitColumns, kUnitColumnsRead);
+    if (loaded) {
         const std::size_t unitsBefore = units.size();
         const std::size_t sheetsBefore = sheets.size();
         const std::uint64_t rows = table.rowCount > 1 ? table.rowCount - 1 : 0;
@@ -75,9 +79,10 @@ void loadUnitTable() {
             units.resize(unitsBefore);
             units.shrink_to_fit();
             sheets.resize(sheetsBefore);
-            reportTableTooLarge("unit.csv");
+            addFinding("unit.csv", 0, true, kTableTooLarge);
         }
     }
+    unitReading = std::move(table.reading);
     table.release();
 }
 
