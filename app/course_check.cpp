@@ -83,6 +83,12 @@ void checkUnits() {
         const bool first = !sheetSeen[static_cast<std::size_t>(sheet.index)];
         sheetSeen[static_cast<std::size_t>(sheet.index)] = true;
         const std::string sheetName = shownText(sheet.fileName);
+        const char* const opened = sheet.folderName[0] ? sheet.folderName.c_str() : sheet.fileName.c_str();
+        if (first && sheet.folderName[0])
+            addFinding("unit.csv", line, false,
+                       "the sheet " + sheetName + " is named " + shownText(sheet.folderName) +
+                           " in the folder; the game opens it on every system, but write the name as the "
+                           "file's, letter for letter");
         if (sheet.image == -1) {
             if (sheet.fileName[0] == '\0') {
                 // A line of empty cells is named as such already.
@@ -91,14 +97,14 @@ void checkUnits() {
                 continue;
             }
             if (first) {
-                const char* why = GetImageLoadFailure(sheet.fileName);
+                const char* why = GetImageLoadFailure(opened);
                 addFinding("unit.csv", line, true,
                            "the sheet " + sheetName + " " + (why ? why : "cannot be loaded") +
                                "; its units are not drawn");
             }
             continue;
         }
-        if (first && isJpeg(sheet.fileName))
+        if (first && isJpeg(opened))
             addFinding("unit.csv", line, false,
                        "the sheet " + sheetName +
                            " is a JPEG picture: its lossy compression changes the key colour (128, 132, 220) "

@@ -270,5 +270,5 @@ void checkTable(const char* fileName, const CsvTable& table, const TableColumn* 
                    "and full stops in the numbers");
         return;
     }
-    checkCells(fileName, table, columns, needed, columns == kSpellColumns);
+    checkCells(fileName, table, columns, needed, needed == kSpellColumnsRead);
 }

@@ -56,7 +56,7 @@ void loadUnitTable() {
                     }
                 }
                 SetTransparentColour(128, 132, 220);
-                // Exact bytes: case and paths are not normalised.
+                // Exact bytes: case and paths are not normalised here.
                 auto found = sheetByName.find(imageFile);
                 if (found != sheetByName.end()) {
                     record.sheetIndex = found->second;
@@ -64,7 +64,13 @@ void loadUnitTable() {
                     SheetEntry entry;
                     entry.index = static_cast<std::int32_t>(sheets.size());
                     entry.fileName = imageFile.c_str();
-                    entry.image = LoadImageFile(imageFile.c_str(), 1);
+                    // The file's own spelling where the name differs from
+                    // it only in case, so the sheet opens on every system.
+                    char actual[kTextCapacity];
+                    const bool byCase = !imageFile.empty() &&
+                                        FindFileName(imageFile.c_str(), actual, sizeof actual) == 1;
+                    if (byCase) entry.folderName = actual;
+                    entry.image = LoadImageFile(byCase ? actual : imageFile.c_str(), 1);
                     sheets.push_back(entry);
                     sheetByName.emplace(imageFile, entry.index);
                     record.sheetIndex = entry.index;

@@ -52,8 +52,20 @@ int EndPlatform();
 // device (/dev/zero, /dev/tty) or a FIFO, none of which a table or a picture
 // can be. Never waits, whatever the name points at. After nullptr, errno
 // says why: open's own reason, EISDIR for a folder, EINVAL for anything
-// else that is not a regular file.
+// else that is not a regular file. Where the name is not a file's name byte
+// for byte, it is tried once more in the system's own encoding of file names
+// (UTF-8 on Linux and in the browser; Windows converts the name itself);
+// never by the case of its letters (FindFileName).
 std::FILE* OpenRegularFile(const char* fileName);
+
+// The file that a name of the game (Shift-JIS, relative to the working
+// directory) opens, as its folder spells it: writes that spelling
+// (Shift-JIS, including the name's folder part) to actual, of capacity
+// bytes, and returns 0 when it is the name itself, 1 when the file's name
+// differs from it only in the case of its letters (the single file of its
+// folder that does, where names keep their case; the file the system opens
+// where they do not); -1 when no file answers to the name.
+int FindFileName(const char* name, char* actual, int capacity);
 
 // The most memory, in bytes, that the program can hope to hold: the
 // machine's physical memory, or less where the process is limited to less.
