@@ -111,6 +111,8 @@ bool CsvTable::load(const char* fileName) {
     std::size_t lineCellStart = 0;
     std::uint32_t line = 1;        // the line being read, line breaks in quotes counted
     std::uint32_t rowLine = 1;     // the line the current row began on
+    std::vector<std::size_t> quoteGaps; // where the text joins bytes a quote parted
+    bool startsWithMark = false;   // the file's first bytes: a UTF-8 byte order mark
 
     // The grid grows with the bytes read, not with the file's size: reading
     // stops at a 0x1A byte however long the file goes on. It may take no
@@ -137,6 +139,8 @@ bool CsvTable::load(const char* fileName) {
             }
             if (bytesRead + length > byteLimit)
                 length = static_cast<std::size_t>(byteLimit - bytesRead);
+            if (bytesRead == 0)
+                startsWithMark = length >= 3 && std::memcmp(chunk.data(), "\xEF\xBB\xBF", 3) == 0;
             // Room for every byte of the chunk and a held-back CR; each byte
             // read adds at most one byte of text and one cell start.
             if (cellText.size() < used + length + 2) {
@@ -202,6 +206,11 @@ bool CsvTable::load(const char* fileName) {
                     // quoted text and the first of a doubled pair are dropped.
                     if (inQuotes && !atCellStart)
                         *out++ = static_cast<char>(quote);
+                    // A closing quote after a byte beyond ASCII stood
+                    // between bytes that the text now joins: no UTF-8
+                    // character of the file spans it.
+                    if (!inQuotes && out > base && static_cast<unsigned char>(out[-1]) >= 0x80)
+                        quoteGaps.push_back(static_cast<std::size_t>(out - base));
                     atCellStart = false;
                 } else if (inQuotes) {
                     *out++ = static_cast<char>(byte);  // comma or line break
@@ -268,8 +277,16 @@ bool CsvTable::load(const char* fileName) {
     // UTF-8: its kana and most kanji begin with bytes that UTF-8 uses only
     // inside a character.
     bool wide = false;
-    const bool mark = used >= 3 && std::memcmp(cellText.data(), "\xEF\xBB\xBF", 3) == 0;
-    const bool utf8 = isUtf8(cellText.data(), used, wide);
+    const bool mark = startsWithMark;
+    bool utf8 = true;
+    std::size_t from = 0;
+    quoteGaps.push_back(used);
+    for (std::size_t gap : quoteGaps) {
+        bool wideHere = false;
+        utf8 = utf8 && isUtf8(cellText.data() + from, gap - from, wideHere);
+        wide = wide || wideHere;
+        from = gap;
+    }
     reading.nonAscii = wide || !utf8;
     if (mark)
         reading.encoding = CsvReading::Encoding::Utf8WithMark;

@@ -12,11 +12,11 @@
 
 namespace {
 
-// Unicode scalar << 16 | code page 932 key, sorted by scalar: made once,
-// when the first UTF-8 character is converted, from the table of the other
-// direction (the first key of each scalar) and its exceptions.
-const std::vector<std::uint32_t>& fromUnicode() {
-    static const std::vector<std::uint32_t> table = [] {
+// The code page 932 key of every scalar of the basic plane (0: none), made
+// once, when the first UTF-8 character is converted, from the table of the
+// other direction (the first key of each scalar) and its exceptions.
+const std::vector<std::uint16_t>& fromUnicode() {
+    static const std::vector<std::uint16_t> table = [] {
         std::vector<std::uint32_t> pairs;
         for (int row = 0; row < glyphtable::kRows; ++row) {
             const unsigned lead = glyphtable::leadOfRow(row);
@@ -42,9 +42,9 @@ const std::vector<std::uint32_t>& fromUnicode() {
             else
                 pairs.insert(at, exception);
         }
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](std::uint32_t p) { return (p & 0xFFFF) == 0 && p != 0; }),
-                    pairs.end());
-        return pairs;
+        std::vector<std::uint16_t> keys(0x10000, 0);
+        for (std::uint32_t pair : pairs) keys[pair >> 16] = static_cast<std::uint16_t>(pair & 0xFFFF);
+        return keys;
     }();
     return table;
 }
@@ -79,11 +79,12 @@ int Utf8ToShiftJis(const char* text, int length, char* out, int* outLength, std:
     if (scalar) *scalar = value;
     if (!out) return n;
     *outLength = 0;
-    if (value <= 0xFFFF) {
-        const std::vector<std::uint32_t>& table = fromUnicode();
-        auto at = std::lower_bound(table.begin(), table.end(), value << 16);
-        if (at != table.end() && *at >> 16 == value) {
-            const unsigned key = *at & 0xFFFF;
+    if (value < 0x80) {
+        out[0] = static_cast<char>(value);
+        *outLength = 1;
+    } else if (value <= 0xFFFF) {
+        const unsigned key = fromUnicode()[value];
+        if (key != 0) {
             if (key > 0xFF) {
                 out[0] = static_cast<char>(key >> 8);
                 out[1] = static_cast<char>(key & 0xFF);

@@ -298,6 +298,8 @@ TEST_F(CsvGrammar, Utf8TablesAreConvertedToShiftJis) {
          {"\x92\xA9\x96\xB6\x82\xCC"}, {}},
         {"UTF-8 but one byte", "h\n\xE6\x9C\x9D\n\x82\n", Encoding::ShiftJis, {"\xE6\x9C\x9D"}, {}},
         {"UTF-8 in the dropped last line", "h\nab\n\xC3\xA9", Encoding::Utf8, {"ab"}, {}},
+        {"a closing quote parts a character", "h\n\"a\xE6\"\x9C\x9D\n", Encoding::ShiftJis, {"a\xE6\x9C\x9D"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
