@@ -325,8 +325,7 @@ std::uint64_t CsvTable::memoryBytes() const {
 // with the byte order mark bytes that are not UTF-8, become 〓 and are
 // kept in reading.unconverted. The mark itself is dropped.
 void CsvTable::convertFromUtf8(bool mark) {
-    static const char geta[] = "〓";
-    static_assert(sizeof geta == 3, "〓 is a double-byte character of code page 932");
+    static const char geta[] = "\x81\xAC";   // 〓 in code page 932
     const std::size_t end = cellText.size();
     std::size_t read = mark ? 3 : 0;
     std::size_t write = 0;

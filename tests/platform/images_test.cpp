@@ -134,11 +134,12 @@ TEST_F(Images, JpegScanCountIsLimited) {
         EXPECT_EQ(headless::pixel(7, 7), 0x808080u);
         EXPECT_EQ(headless::pixel(8, 8), kBackground);
     }
-    EXPECT_TRUE(headless::problems().empty());
+    EXPECT_EQ(GetImageLoadFailure(fixture("scans100.jpg").c_str()), nullptr);
     for (const char* file : {"scans101.jpg", "scans128.jpg"}) {
         EXPECT_EQ(LoadImageFile(fixture(file).c_str(), 0), -1) << file;
-        ASSERT_FALSE(headless::problems().empty()) << file;
-        EXPECT_EQ(headless::problems().back(), fixture(file) + ": is a JPEG picture of more than 100 scans");
+        const char* why = GetImageLoadFailure(fixture(file).c_str());
+        ASSERT_NE(why, nullptr) << file;
+        EXPECT_STREQ(why, "is a JPEG picture of more than 100 scans");
     }
 }
 
@@ -161,10 +162,10 @@ TEST_F(Images, SizeLimitsAtTheirEdges) {
         const ImageHandle image = LoadImageFile(file.c_str(), 0);
         EXPECT_EQ(image != -1, c.loads);
         if (!c.loads) {
-            ASSERT_FALSE(headless::problems().empty());
-            EXPECT_EQ(headless::problems().back(),
-                      file + ": is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
-                          " pixels, over the limit of 16384 pixels a side and 16777216 in all");
+            const char* why = GetImageLoadFailure(file.c_str());
+            ASSERT_NE(why, nullptr);
+            EXPECT_EQ(std::string(why), "is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                                            " pixels, over the limit of 16384 pixels a side and 16777216 in all");
         }
     }
     // max_area.png's header (16384 x 1024, which loads: TotalImageAreaIsLimited)
@@ -178,9 +179,9 @@ TEST_F(Images, SizeLimitsAtTheirEdges) {
     const std::string tall = dir.file("16384x1025.png");
     qmtest::writeBytes(tall, header);
     EXPECT_EQ(LoadImageFile(tall.c_str(), 0), -1);
-    ASSERT_FALSE(headless::problems().empty());
-    EXPECT_EQ(headless::problems().back(),
-              tall + ": is 16384 x 1025 pixels, over the limit of 16384 pixels a side and 16777216 in all");
+    ASSERT_NE(GetImageLoadFailure(tall.c_str()), nullptr);
+    EXPECT_STREQ(GetImageLoadFailure(tall.c_str()),
+                 "is 16384 x 1025 pixels, over the limit of 16384 pixels a side and 16777216 in all");
 }
 
 // All images together hold at most four of the largest accepted: a table
