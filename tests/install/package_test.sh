@@ -110,7 +110,7 @@ cp "$src"/gamedata/* "$course"/
 rm "$course/statusbar.PNG"
 started_in "$course"
 [ "$cwd" = "$course" ] || fail "from a course folder the game ran in $cwd"
-grep -qxF "quillmere: in $course: statusbar.PNG: cannot be opened: No such file or directory" "$WORK/game.err" ||
+grep -qxF "quillmere: in $course: statusbar.PNG: warning: cannot be opened: No such file or directory; the status panel has no background" "$WORK/game.err" ||
     fail "the game did not read the course of its folder: $(cat "$WORK/game.err")"
 
 # lintian: no error, no warning; the tables' national encoding is overridden,

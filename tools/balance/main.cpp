@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/course_check.h"
 #include "app/game.h"
 #include "data/records.h"
 #include "platform/headless/headless.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     // the game gets once the images' memory limit is reached.
     loadGameFiles();
     initRunState();
+    reportCourseFindings();
     if (options.list) {
         printList();
         return 0;
