@@ -125,4 +125,14 @@ runs_without_box
 grep -q 'off\.png: cannot be opened: ' "$WORK/game.err" || fail "standard error: $(cat "$WORK/game.err")"
 close_game
 echo "standard error in a file: no box"
+
+# The Command Prompt, given README.txt's very line.
+rm -f "$one/problems.txt"
+(cd "$one" && WINEDEBUG=-all exec wine cmd /c '.\quillmere.exe 2> problems.txt') >"$WORK/game.out" 2>"$WORK/game.err" &
+GAME_PID=$!
+runs_without_box
+close_game
+grep -q '^quillmere: in .*\\one: off\.png: cannot be opened: ' "$one/problems.txt" ||
+    fail "problems.txt: $(cat "$one/problems.txt" 2>&1)"
+echo "cmd's .\\quillmere.exe 2> problems.txt: no box, the lines in the file"
 echo "PASS"
