@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/crc32.h"
 #include "platform/headless/png_writer.h"
 #include "tests/platform/platform_test.h"
 
@@ -120,16 +121,66 @@ TEST_F(Images, JpegDecodesBaselineProgressiveAndGrey) {
 
 // Each scan of a progressive file is a pass over the whole image, so a small
 // file of many scans at the largest accepted size would take minutes: files
-// of more than 100 scans are refused. 64 scans, one per coefficient, load.
+// of more than 100 scans are refused. 64 scans, one per coefficient, load,
+// and so do 100.
 TEST_F(Images, JpegScanCountIsLimited) {
-    ImageHandle image = LoadImageFile(fixture("scans64.jpg").c_str(), 0);
-    ASSERT_NE(image, -1);
-    DrawRectangle(0, 0, 20, 20, kBackground, 1);
-    DrawImage(0, 0, image, 0);
-    EXPECT_EQ(headless::pixel(0, 0), 0x808080u);
-    EXPECT_EQ(headless::pixel(7, 7), 0x808080u);
-    EXPECT_EQ(headless::pixel(8, 8), kBackground);
-    EXPECT_EQ(LoadImageFile(fixture("scans128.jpg").c_str(), 0), -1);
+    for (const char* file : {"scans64.jpg", "scans100.jpg"}) {
+        SCOPED_TRACE(file);
+        ImageHandle image = LoadImageFile(fixture(file).c_str(), 0);
+        ASSERT_NE(image, -1);
+        DrawRectangle(0, 0, 20, 20, kBackground, 1);
+        DrawImage(0, 0, image, 0);
+        EXPECT_EQ(headless::pixel(0, 0), 0x808080u);
+        EXPECT_EQ(headless::pixel(7, 7), 0x808080u);
+        EXPECT_EQ(headless::pixel(8, 8), kBackground);
+    }
+    EXPECT_TRUE(headless::problems().empty());
+    for (const char* file : {"scans101.jpg", "scans128.jpg"}) {
+        EXPECT_EQ(LoadImageFile(fixture(file).c_str(), 0), -1) << file;
+        ASSERT_FALSE(headless::problems().empty()) << file;
+        EXPECT_EQ(headless::problems().back(), fixture(file) + ": is a JPEG picture of more than 100 scans");
+    }
+}
+
+// The size limits at their edges: 16384 pixels a side and 16777216 in all
+// load, one more is refused (the area's edge by the header alone, which is
+// checked before any pixel is decoded).
+TEST_F(Images, SizeLimitsAtTheirEdges) {
+    qmtest::TempDir dir;
+    const std::vector<std::uint32_t> pixels(16385, 0x336699);
+    struct Case {
+        int width;
+        int height;
+        bool loads;
+    };
+    const Case cases[] = {{16384, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false}};
+    for (const Case& c : cases) {
+        const std::string file = dir.file(std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
+        SCOPED_TRACE(file);
+        qmtest::writeBytes(file, core::detail::encodePng(c.width, c.height, pixels.data()));
+        const ImageHandle image = LoadImageFile(file.c_str(), 0);
+        EXPECT_EQ(image != -1, c.loads);
+        if (!c.loads) {
+            ASSERT_FALSE(headless::problems().empty());
+            EXPECT_EQ(headless::problems().back(),
+                      file + ": is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                          " pixels, over the limit of 16384 pixels a side and 16777216 in all");
+        }
+    }
+    // max_area.png's header (16384 x 1024, which loads: TotalImageAreaIsLimited)
+    // with one row more.
+    std::vector<unsigned char> header = qmtest::readBytes(fixture("max_area.png"));
+    header.resize(8 + 25);
+    header[8 + 8 + 6] = 0x04;   // height 0x0400 -> 0x0401
+    header[8 + 8 + 7] = 0x01;
+    const std::uint32_t crc = core::detail::crc32(header.data() + 12, 17);
+    for (int k = 0; k < 4; ++k) header[29 + k] = static_cast<unsigned char>(crc >> (24 - 8 * k));
+    const std::string tall = dir.file("16384x1025.png");
+    qmtest::writeBytes(tall, header);
+    EXPECT_EQ(LoadImageFile(tall.c_str(), 0), -1);
+    ASSERT_FALSE(headless::problems().empty());
+    EXPECT_EQ(headless::problems().back(),
+              tall + ": is 16384 x 1025 pixels, over the limit of 16384 pixels a side and 16777216 in all");
 }
 
 // All images together hold at most four of the largest accepted: a table
