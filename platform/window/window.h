@@ -105,8 +105,8 @@ bool readyToShow(const core::Framebuffer& frame);
 void showWhole(const core::Framebuffer& frame, const Placement& placement, Size client);
 // The rectangles of the frame, at their places.
 void showBands(const core::Framebuffer& frame, const Placement& placement, const std::vector<core::Rect>& bands);
-// Waits until the window system has drawn what was shown (for a test that
-// then reads the window's pixels).
+// Hands what was shown to the window system (for a test that then reads the
+// window's pixels, until they are what was shown).
 void waitUntilShown();
 
 // The buttons held down now, as GetMouseButtons gives them.

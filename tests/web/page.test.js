@@ -331,7 +331,8 @@ async function requests(browser, servers) {
 }
 
 // The page itself: its title, the icon, the manifest and everything it
-// names, the font's licence linked, the help; and a browser that cannot
+// names, the game's licence (LICENSE) and the font's linked, the project's
+// version (CMakeLists.txt's project()) shown, the help; and a browser that cannot
 // make the canvas is told so in words.
 async function pageItself(browser, servers) {
   const page = await browser.newPage();
@@ -347,11 +348,16 @@ async function pageItself(browser, servers) {
       name: manifest.name, start: manifest.start_url, display: manifest.display,
       largest: Math.max(...manifest.icons.map((icon) => parseInt(icon.sizes, 10))), icons,
       licence: await ok(document.querySelector('a[href="font-licence.txt"]').href),
+      gameLicence: await (await fetch(document.querySelector('a[href="licence.txt"]').href)).text(),
+      version: document.getElementById('version').textContent,
       help: document.querySelector('main').textContent.includes('What each practice choice trains'),
     };
   });
   assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 256,
-                                 icons: [true, true], licence: true, help: true});
+                                 icons: [true, true], licence: true, help: true,
+                                 gameLicence: fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
+                                 version: fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8')
+                                     .match(/project\(Quillmere VERSION ([0-9.]+)/)[1]});
 
   const bare = await browser.newPage();
   await bare.evaluateOnNewDocument(() => { HTMLCanvasElement.prototype.getContext = () => null; });
