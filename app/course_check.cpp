@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/records.h"
@@ -49,9 +49,9 @@ void checkSpells() {
                            ": the spell has no pattern knowledge and learns none");
     }
     // The practice menu lists a reached stage's spells one row each.
-    std::map<std::int32_t, std::size_t> total;   // spells of each stage
+    std::unordered_map<std::int32_t, std::size_t> total;   // spells of each stage
     for (const SpellRecord& s : spells) ++total[s.stage];
-    std::map<std::int32_t, std::size_t> counted;
+    std::unordered_map<std::int32_t, std::size_t> counted;
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const std::int32_t stage = spells[i].stage;
         if (stage < 0 || ++counted[stage] != static_cast<std::size_t>(menuRowsAbovePanel) + 1) continue;

@@ -5,6 +5,9 @@
 // reads a double (leading white space skipped, the rest ignored); 0.0 when
 // there is none.
 double parseNumber(const char* text);
+// The same, and whether the number is the whole cell (readsWhollyAsNumber),
+// found in the same scan.
+double parseNumber(const char* text, bool* whole);
 // A double truncated toward zero into a 32-bit signed integer, saturating
 // at the range's ends (NaN gives 0).
 int truncateToInt(double value);

@@ -27,6 +27,12 @@ extern std::vector<CourseFinding> courseFindings;
 extern CsvReading spellReading;
 extern CsvReading unitReading;
 
+// A cell of a table, by row and column.
+struct CellPlace {
+    std::uint32_t row = 0;
+    std::uint32_t column = 0;
+};
+
 void addFinding(const std::string& file, std::uint32_t line, bool error, const std::string& message);
 
 // "FILE:LINE: error: message" or "FILE: warning: message" (no LINE when it
@@ -41,6 +47,8 @@ std::string shownText(const char* text);
 // why it was not read, a 0x1A byte, an open quote, a last line without a
 // line break, text that is not code page 932 or that a UTF-8 table could not
 // convert, semicolons for commas, and every data line's cells: too few, too
-// many, all empty, numbers that do not read wholly as numbers. columns and
+// many, all empty, numbers that do not read wholly as numbers (notWhole, in
+// row order: the loader finds them as it reads each number). columns and
 // needed: the table's columns as the loader reads them.
-void checkTable(const char* fileName, const CsvTable& table, const TableColumn* columns, std::uint32_t needed);
+void checkTable(const char* fileName, const CsvTable& table, const TableColumn* columns, std::uint32_t needed,
+                const std::vector<CellPlace>& notWhole);
