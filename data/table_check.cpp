@@ -29,6 +29,27 @@ std::string formatFinding(const CourseFinding& finding) {
     return out;
 }
 
+LineFindings::~LineFindings() {
+    if (more_ > 0)
+        addFinding(file_, moreFrom_, error_,
+                   std::to_string(more_) + (more_ == 1 ? " more line" : " more lines") + " from this one on " +
+                       (more_ == 1 ? "has" : "have") + " the same problem (" + kind_ + ")");
+}
+
+void LineFindings::add(std::uint32_t line, const std::string& message) {
+    if (line == lastLine_) {
+        if (more_ == 0) addFinding(file_, line, error_, message);
+        return;
+    }
+    lastLine_ = line;
+    if (shown_ < shownLines) {
+        ++shown_;
+        addFinding(file_, line, error_, message);
+        return;
+    }
+    if (more_++ == 0) moreFrom_ = line;
+}
+
 std::string shownText(const char* text) {
     if (text == nullptr) return "";
     constexpr int shownBytes = 60;
@@ -159,42 +180,6 @@ bool separatedBySemicolons(const CsvTable& table, std::uint32_t needed) {
     for (const char* p = header; *p; ++p) semicolons += *p == ';';
     return semicolons + 1 >= needed / 2 + 1 && semicolons > 0;
 }
-
-// Per-line findings of one kind: the first few in full, then one line for
-// the rest, so that a table of a million bad lines gives a screenful.
-class LineFindings {
-public:
-    LineFindings(const char* file, bool error, const char* kind) : file_(file), error_(error), kind_(kind) {}
-    ~LineFindings() {
-        if (more_ > 0)
-            addFinding(file_, moreFrom_, error_,
-                       plural(more_, "more line", "more lines") + " from this one on " +
-                           (more_ == 1 ? "has" : "have") + " the same problem (" + kind_ + ")");
-    }
-    void add(std::uint32_t line, const std::string& message) {
-        if (line == lastLine_) {
-            if (more_ == 0) addFinding(file_, line, error_, message);
-            return;
-        }
-        lastLine_ = line;
-        if (shown_ < shownLines) {
-            ++shown_;
-            addFinding(file_, line, error_, message);
-            return;
-        }
-        if (more_++ == 0) moreFrom_ = line;
-    }
-
-private:
-    static constexpr int shownLines = 10;
-    const char* file_;
-    bool error_;
-    const char* kind_;
-    int shown_ = 0;
-    std::uint64_t more_ = 0;
-    std::uint32_t moreFrom_ = 0;
-    std::uint32_t lastLine_ = 0;
-};
 
 void checkCells(const char* file, const CsvTable& table, const TableColumn* columns, std::uint32_t needed,
                 bool spellsTable, const std::vector<CellPlace>& notWhole) {

@@ -35,6 +35,30 @@ struct CellPlace {
 
 void addFinding(const std::string& file, std::uint32_t line, bool error, const std::string& message);
 
+// Findings of one kind, one a line: the first ten lines in full (each line
+// with all of its findings), then, when the object goes, one finding at the
+// eleventh line's place for the rest, so that a table of a million bad
+// lines gives a screenful. Lines are added in increasing order.
+class LineFindings {
+public:
+    // kind: the problem in a few words, for the line about the rest.
+    LineFindings(const char* file, bool error, const char* kind) : file_(file), error_(error), kind_(kind) {}
+    ~LineFindings();
+    LineFindings(const LineFindings&) = delete;
+    LineFindings& operator=(const LineFindings&) = delete;
+    void add(std::uint32_t line, const std::string& message);
+
+private:
+    static constexpr int shownLines = 10;
+    const char* file_;
+    bool error_;
+    const char* kind_;
+    int shown_ = 0;
+    std::uint64_t more_ = 0;
+    std::uint32_t moreFrom_ = 0;
+    std::uint32_t lastLine_ = 0;
+};
+
 // "FILE:LINE: error: message" or "FILE: warning: message" (no LINE when it
 // is 0), Shift-JIS.
 std::string formatFinding(const CourseFinding& finding);

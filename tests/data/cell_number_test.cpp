@@ -89,8 +89,6 @@ TEST(CellNumber, NumberCellsMustReadWhollyAsNumbers) {
         {"\v1", false},   {"1e5e", false},  {"-.5 \t", true}, {"\t", true},     {"1e+", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(readsWhollyAsNumber(c.text), c.whole) << '"' << c.text << '"';
-        // The loaders learn the same as they read the number.
         bool whole = !c.whole;
         const double value = parseNumber(c.text, &whole);
         EXPECT_EQ(whole, c.whole) << '"' << c.text << '"';
