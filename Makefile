@@ -112,6 +112,7 @@ windows-build:
 	    -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
 	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons \
 	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere \
+	    -DQUILLMERE_LINUX_BALANCE=$(abspath $(BUILD))/tools/balance/quillmere-balance \
 	    -DQUILLMERE_LINUX_PICTURE_DIGEST=$(abspath $(BUILD))/tests/platform/quillmere_picture_digest >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) >&2
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,10 +35,10 @@ std::vector<Image> images;               // handle h is images[h - 1]
 std::uint64_t pixelsHeld = 0;            // of all images
 Colour transparentColour = 0;             // black until first set
 
-// Why the load in progress failed, for ReportProblem; and the failures
-// already reported (file name and reason), each told once.
+// Why the load in progress failed; and the last failure of each file name,
+// for GetImageLoadFailure.
 std::string failure;
-std::set<std::string> reported;
+std::map<std::string, std::string> failures;
 
 bool fail(std::string reason) {
     if (failure.empty()) failure = std::move(reason);
@@ -200,7 +200,7 @@ void writeImage(Framebuffer& fb, const RecordedDraw& draw, int top, int bottom) 
 void freeImages() {
     images.clear();
     pixelsHeld = 0;
-    reported.clear();
+    failures.clear();
 }
 
 void resetImageSettings() { transparentColour = 0; }
@@ -210,10 +210,8 @@ void resetImageSettings() { transparentColour = 0; }
 namespace {
 
 ImageHandle failedLoad(const char* fileName) {
-    std::string message = std::string(*fileName ? fileName : "(a picture with no file name)") + ": " +
-                          (failure.empty() ? "cannot be loaded" : failure);
+    failures[fileName] = failure.empty() ? "cannot be loaded" : failure;
     failure.clear();
-    if (reported.insert(message).second) ReportProblem(message.c_str());
     return -1;
 }
 
@@ -228,10 +226,21 @@ ImageHandle loadImage(const char* fileName) {
         if ((p & 0xFFFFFF) == transparentColour) p &= 0xFFFFFF;
     pixelsHeld += image.pixels.size();
     images.push_back(std::move(image));
+    failures.erase(fileName);
     return static_cast<ImageHandle>(images.size());
 }
 
 } // namespace
+
+int GetImageSize(ImageHandle image, int* width, int* height) {
+    return core::imageSize(image, width, height) ? 0 : -1;
+}
+
+const char* GetImageLoadFailure(const char* fileName) {
+    if (!fileName) return nullptr;
+    auto found = failures.find(fileName);
+    return found == failures.end() ? nullptr : found->second.c_str();
+}
 
 ImageHandle LoadImageFile(const char* fileName, int storage) {
     const ImageHandle handle = loadImage(fileName);

@@ -293,12 +293,20 @@
     activityChanged();
   }
 
+  const courseTools = window.quillmereCourseTools;
+
   function playChosen(name, entries) {
     if (!entries.length) {
       say('That folder holds no files.');
       return;
     }
+    const inside = courseTools && courseTools.folderInside(name, entries);
+    if (inside) {
+      say(inside);
+      return;
+    }
     start({name: name, files: entries});
+    if (courseTools) courseTools.chosen(name, entries);
   }
 
   // From the picker: paths as "folder/sub/file".
@@ -313,7 +321,10 @@
     }));
   });
   ownButton.addEventListener('click', function () { folderInput.click(); });
-  shippedButton.addEventListener('click', function () { start(null); });
+  shippedButton.addEventListener('click', function () {
+    start(null);
+    if (courseTools) courseTools.chosen(null);
+  });
 
   // A dropped folder (or dropped files, taken as a folder of their own).
   function entriesOf(directory, prefix, out) {

@@ -34,17 +34,12 @@ for unneeded in libfreetype xfonts-mplus; do
     echo "$depends" | grep -q "$unneeded" && fail "Depends still names $unneeded: $depends"
 done
 
-# lintian: no error, no warning; the tables' national encoding is overridden,
-# and nothing else. (lintian counts a shown override as a failure, so the
-# status tells only whether it ran.)
-lintian --fail-on none --show-overrides "$deb" >"$WORK/lintian.log" 2>&1 ||
-    { cat "$WORK/lintian.log" >&2; fail "lintian could not check the package"; }
-grep -E '^[EW]: ' "$WORK/lintian.log" >&2 && fail "lintian reports the errors or warnings above"
-overridden=$(sed -n 's/^O: quillmere: \([a-z-]*\) .*/\1 &/p' "$WORK/lintian.log" | sort)
-[ "$(echo "$overridden" | awk '{print $1}' | sort -u)" = national-encoding ] &&
-    echo "$overridden" | grep -q 'usr/share/quillmere/spell.csv' &&
-    echo "$overridden" | grep -q 'usr/share/quillmere/unit.csv' ||
-    fail "lintian overrides other tags than the tables' national-encoding: $overridden"
+# lintian, the slowest check, runs meanwhile; its findings are read at the end.
+# (A shown override counts as a failure to it, so its status tells only
+# whether it ran.)
+lintian --fail-on none --show-overrides "$deb" >"$WORK/lintian.log" 2>&1 &
+lintian=$!
+trap '[ -n "$lintian" ] && kill "$lintian" 2>/dev/null; cleanup' EXIT
 
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root" || fail "the package cannot be unpacked"
@@ -115,6 +110,17 @@ cp "$src"/gamedata/* "$course"/
 rm "$course/statusbar.PNG"
 started_in "$course"
 [ "$cwd" = "$course" ] || fail "from a course folder the game ran in $cwd"
-grep -qxF "quillmere: in $course: statusbar.PNG: cannot be opened: No such file or directory" "$WORK/game.err" ||
+grep -qxF "quillmere: in $course: statusbar.PNG: warning: cannot be opened: No such file or directory; the status panel has no background" "$WORK/game.err" ||
     fail "the game did not read the course of its folder: $(cat "$WORK/game.err")"
+
+# lintian: no error, no warning; the tables' national encoding is overridden,
+# and nothing else.
+wait "$lintian" || { lintian=""; cat "$WORK/lintian.log" >&2; fail "lintian could not check the package"; }
+lintian=""
+grep -E '^[EW]: ' "$WORK/lintian.log" >&2 && fail "lintian reports the errors or warnings above"
+overridden=$(sed -n 's/^O: quillmere: \([a-z-]*\) .*/\1 &/p' "$WORK/lintian.log" | sort)
+[ "$(echo "$overridden" | awk '{print $1}' | sort -u)" = national-encoding ] &&
+    echo "$overridden" | grep -q 'usr/share/quillmere/spell.csv' &&
+    echo "$overridden" | grep -q 'usr/share/quillmere/unit.csv' ||
+    fail "lintian overrides other tags than the tables' national-encoding: $overridden"
 echo "package test: $(basename "$deb") passes lintian and the validators, and plays both courses"

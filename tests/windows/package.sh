@@ -19,7 +19,7 @@ fail() {
     exit 1
 }
 
-for file in quillmere.exe spell.csv unit.csv on.png off.png statusbar.PNG README.txt LICENSE.txt; do
+for file in quillmere.exe quillmere-balance.exe spell.csv unit.csv on.png off.png statusbar.PNG README.txt LICENSE.txt; do
     [ -f "$TREE/$file" ] || fail "the tree has no $file"
 done
 for licence in mplus-bitmap-fonts zlib libpng libjpeg-turbo libjpeg-turbo-ijg; do
@@ -43,6 +43,14 @@ done
 "$OBJDUMP" -f "$TREE/quillmere.exe" | grep -q 'pei-x86-64' || fail "not a 64-bit Windows program"
 # A GUI program (subsystem 2): no console window opens beside it.
 "$OBJDUMP" -p "$TREE/quillmere.exe" | grep -Eq '^Subsystem\s+0+2\b' || fail "not a GUI program"
+# The balance tool: a console program (subsystem 3) of the same DLLs.
+"$OBJDUMP" -p "$TREE/quillmere-balance.exe" | grep -Eq '^Subsystem\s+0+3\b' || fail "the balance tool is not a console program"
+for dll in $("$OBJDUMP" -p "$TREE/quillmere-balance.exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u); do
+    case " $allowed " in
+        *" $dll "*) ;;
+        *) fail "quillmere-balance.exe imports $dll" ;;
+    esac
+done
 
 # The version information: the fixed part (the numbers Windows compares) and
 # the strings Explorer shows.

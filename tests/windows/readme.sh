@@ -3,8 +3,10 @@
 # (which every Notepad reads, whatever the system's code page), every line
 # ending in CR LF. Its glossary holds every Japanese word the game draws
 # (tests/help/words_on_screen.sh, which checks every copy of the player's
-# help alike), and it tells how to see a course's problems from a console
-# and in the debugger output.
+# help alike), and it tells to extract the zip first, the lowest Windows
+# version, how to see a course's problems from a console (in a form that cmd
+# and PowerShell both take) and in the debugger output, and how to run the
+# balance tool.
 #   $1 = README.txt, $2 = the source folder
 set -u
 README=$1
@@ -24,6 +26,9 @@ crlf=$(grep -c $'\r$' "$README")
 
 "$SOURCES"/tests/help/words_on_screen.sh "$SOURCES" "$README" || fail "the glossary of the zip's README.txt"
 
-grep -qF 'quillmere.exe 2> problems.txt' "$README" || fail "README.txt does not show quillmere.exe 2> problems.txt"
+grep -qF '.\quillmere.exe 2> problems.txt' "$README" || fail "README.txt does not show .\quillmere.exe 2> problems.txt"
+grep -qF 'extract the whole zip first' "$README" || fail "README.txt does not say to extract the zip first"
+grep -qF 'Windows 8 or later' "$README" || fail "README.txt does not name the lowest Windows version"
+grep -qF 'quillmere-balance.exe --check' "$README" || fail "README.txt does not show the balance tool's check"
 grep -qF 'DebugView' "$README" || fail "README.txt does not name DebugView for the debugger output"
 echo "PASS"
