@@ -29,6 +29,20 @@
   let game = null;   // {worker, canvas, course, failed}: the game now
   let generation = 0;
 
+  // The program's code, fetched and compiled here at once, while the first
+  // worker starts, and given to every game's worker.
+  function compileProgram() {
+    if (typeof WebAssembly !== 'object') return Promise.reject(new Error('no WebAssembly'));
+    const fetched = () => fetch('quillmere.wasm').then((response) => {
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      return response;
+    });
+    // Streaming needs the server to say application/wasm; else from bytes.
+    return (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched()) : Promise.reject(new Error()))
+      .catch(() => fetched().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  }
+  let program = null;
+
   function say(text) {
     status.textContent = text;
   }
@@ -225,7 +239,9 @@
       const done = r.size >= 10 * MB ? Math.round(r.done / MB) : (r.done / MB).toFixed(1);
       say('Reading ' + r.name + ': ' + done + ' of ' + of + ' MB');
     } else if (message.started) {
-      say(current.course ? 'Playing ' + current.course.name : '');
+      // (The shipped course's status stays as it is: empty, or a word
+      // about a folder that was not played.)
+      if (current.course) say('Playing ' + current.course.name);
     } else if (message.title) {
       document.title = message.title;
     } else if (message.noCanvas) {
@@ -291,6 +307,12 @@
       course: course ? course.files : null,
     }}, [offscreen]);
     activityChanged();
+    if (!program) program = compileProgram();
+    program.then((wasm) => worker.postMessage({wasm: wasm}), (error) => {
+      // Asked again for the next course.
+      program = null;
+      worker.postMessage({wasm: null, error: String(error && error.message || error)});
+    });
   }
 
   const courseTools = window.quillmereCourseTools;

@@ -62,6 +62,23 @@ function mountCourse(FS, files) {
   FS.mount(WORKERFS, {blobs: files.map((f) => ({name: f.path, data: f.file}))}, COURSE);
 }
 
+// The program's code, compiled by the page while this worker starts (and
+// once for all its courses): {wasm: WebAssembly.Module} or {wasm: null,
+// error}.
+let compiled;
+const program = new Promise((resolve) => { compiled = resolve; });
+self.addEventListener('message', (event) => {
+  if (event.data && 'wasm' in event.data) compiled(event.data);
+});
+
+function instantiate(imports, receive) {
+  program.then((given) => {
+    if (!given.wasm) throw new Error(given.error);
+    return WebAssembly.instantiate(given.wasm, imports).then((instance) => receive(instance, given.wasm));
+  }).catch((error) => post({failed: 'quillmere.wasm: ' + (error && error.message || error)}));
+  return {};
+}
+
 function run(start) {
   try {
     importScripts(start.program);
@@ -76,6 +93,7 @@ function run(start) {
     arguments: [start.course ? COURSE : SHIPPED],
     // Beside the program, wherever this worker was started from.
     locateFile: (name) => new URL(name, start.program).href,
+    instantiateWasm: instantiate,
     print: (line) => post({line: line, error: false}),
     printErr: (line) => post({line: line, error: true}),
     preRun: [function (module) {
