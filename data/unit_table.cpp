@@ -4,17 +4,23 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/cell_number.h"
 #include "data/csv_table.h"
 #include "data/records.h"
+#include "data/table_check.h"
 #include "data/table_columns.h"
 #include "platform/platform.h"
 
 void loadUnitTable() {
     CsvTable table;
+    // The number cells that do not read wholly as numbers, for the check.
+    std::vector<CellPlace> notWhole;
     if (table.load("unit.csv")) {
         const std::size_t unitsBefore = units.size();
         const std::size_t sheetsBefore = sheets.size();
@@ -42,17 +48,23 @@ void loadUnitTable() {
             for (std::uint32_t row = 1; row < table.rowCount; ++row) {
                 for (std::uint32_t column = 0; column < columns; ++column) {
                     const char* text = table.cell(row, column);
+                    double number = 0.0;
+                    if (kUnitColumns[column].number) {
+                        bool whole = true;
+                        number = parseNumber(text, &whole);
+                        if (!whole) notWhole.push_back({row, column});
+                    }
                     switch (column) {
-                    case kUnitId: record.id = truncateToInt(parseNumber(text)); break;
-                    case kUnitBlockColumn: blockColumn = truncateToInt(parseNumber(text)); break;
-                    case kUnitBlockRow: blockRow = truncateToInt(parseNumber(text)); break;
+                    case kUnitId: record.id = truncateToInt(number); break;
+                    case kUnitBlockColumn: blockColumn = truncateToInt(number); break;
+                    case kUnitBlockRow: blockRow = truncateToInt(number); break;
                     case kUnitImageFile: imageFile.assign(text, cutTextLength(text, kTextCapacity)); break;
                     case kUnitName: record.name = text; break;
                     default: break;
                     }
                 }
                 SetTransparentColour(128, 132, 220);
-                // Exact bytes: case and paths are not normalised.
+                // Exact bytes: case and paths are not normalised here.
                 auto found = sheetByName.find(imageFile);
                 if (found != sheetByName.end()) {
                     record.sheetIndex = found->second;
@@ -60,7 +72,13 @@ void loadUnitTable() {
                     SheetEntry entry;
                     entry.index = static_cast<std::int32_t>(sheets.size());
                     entry.fileName = imageFile.c_str();
-                    entry.image = LoadImageFile(imageFile.c_str(), 1);
+                    // The file's own spelling where the name differs from
+                    // it only in case, so the sheet opens on every system.
+                    char actual[kTextCapacity];
+                    const bool byCase = !imageFile.empty() &&
+                                        FindFileName(imageFile.c_str(), actual, sizeof actual) == 1;
+                    if (byCase) entry.folderName = actual;
+                    entry.image = LoadImageFile(byCase ? actual : imageFile.c_str(), 1);
                     sheets.push_back(entry);
                     sheetByName.emplace(imageFile, entry.index);
                     record.sheetIndex = entry.index;
@@ -75,9 +93,11 @@ void loadUnitTable() {
             units.resize(unitsBefore);
             units.shrink_to_fit();
             sheets.resize(sheetsBefore);
-            reportTableTooLarge("unit.csv");
+            table.reading.failure = kTableTooLarge;
         }
     }
+    checkTable("unit.csv", table, kUnitColumns, kUnitColumnsRead, notWhole);
+    unitReading = std::move(table.reading);
     table.release();
 }
 

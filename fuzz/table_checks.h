@@ -17,6 +17,7 @@
 #include "data/csv_table.h"
 #include "data/records.h"
 #include "data/spell_table.h"
+#include "data/table_columns.h"
 #include "data/unit_table.h"
 #include "fuzz/csv_reference.h"
 
@@ -75,13 +76,13 @@ inline std::string checkCsv(const char* name, const std::string& bytes) {
         fault = "rowCount";
     else if (table.columnCount != expected.columnCount)
         fault = "columnCount";
-    else if (table.cellCapacity != expected.cellCapacity)
+    else if (table.cellCapacity != expected.cellCapacity && !expected.cellsUnknown)
         fault = "cellCapacity";
     else if (table.file != nullptr)
         fault = "file left open";
     else if (table.cell(table.rowCount, 0) != nullptr || table.cell(0, table.columnCount) != nullptr)
         fault = "cell out of range";
-    for (std::uint32_t r = 0; fault.empty() && r < table.rowCount; ++r) {
+    for (std::uint32_t r = 0; fault.empty() && !expected.cellsUnknown && r < table.rowCount; ++r) {
         const auto& row = expected.rows[r];
         for (std::uint32_t k = 0; fault.empty() && k < table.columnCount; ++k) {
             const char* text = table.cell(r, k);
@@ -116,20 +117,26 @@ inline std::string checkLoaders(const Input& input) {
         return "spell count";
     if (units.size() != (unitRows.rows.empty() ? 0 : unitRows.rows.size() - 1))
         return "unit count";
-    for (std::size_t i = 0; i < spells.size(); ++i) {
+    // Without the reference's conversion only the counts are compared.
+    for (std::size_t i = 0; i < spells.size() && !spellRows.cellsUnknown; ++i) {
         const SpellRecord& spell = spells[i];
         std::size_t length = strnlen(spell.name, kTextCapacity);
         if (length >= kTextCapacity)
             return "spell name unterminated";
         const auto& row = spellRows.rows[i + 1];
-        std::string cell = spellRows.columnCount > 1 && row.size() > 1 ? row[1].c_str() : "";
+        auto cellOf = [&](std::uint32_t column) {
+            return std::string(spellRows.columnCount > column && row.size() > column ? row[column].c_str() : "");
+        };
+        std::string cell = cellOf(kSpellName);
         if (cell.compare(0, length, spell.name) != 0 ||
             (cell.size() < kTextCapacity && cell.size() != length) ||
             (cell.size() >= kTextCapacity && length < kTextCapacity - 2))
             return "spell name " + std::to_string(i);
-        if (spellRows.columnCount > 8) {
-            std::string attempts = row.size() > 8 ? row[8].c_str() : "";
-            std::string highlight = row.size() > 3 ? row[3].c_str() : "";
+        // Compared where the table has both columns (a column the whole
+        // table lacks leaves the fresh record's value).
+        if (spellRows.columnCount > kSpellAttemptsNeeded && spellRows.columnCount > kSpellHighlighted) {
+            std::string attempts = cellOf(kSpellAttemptsNeeded);
+            std::string highlight = cellOf(kSpellHighlighted);
             if (spell.attemptsNeeded != truncateToInt(streamNumber(attempts.c_str())) ||
                 spell.highlighted != (streamNumber(highlight.c_str()) == 1.0))
                 return "spell numbers " + std::to_string(i);

@@ -19,11 +19,18 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The page's files from the cache, the first visit's from the network; a
+// The page's files from the cache, the first visit's from the network; the
+// balance tool's (balance-*), which the first visit does not load, from the
+// network when first asked for and kept in the same cache from then on. A
 // request for anything else (none is made) goes to the network untouched.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  const balance = /\/balance-[^/]*$/.test(url.pathname);
   event.respondWith(caches.open(CACHE).then((cache) =>
-    cache.match(request, {ignoreSearch: true}).then((cached) => cached || fetch(request))));
+    cache.match(request, {ignoreSearch: true}).then((cached) => cached || fetch(request).then((response) => {
+      if (balance && response.ok) cache.put(request, response.clone());
+      return response;
+    }))));
 });

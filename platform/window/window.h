@@ -82,9 +82,9 @@ namespace system {
 // made (the player is told why where nothing else would show it), and
 // nothing is then left open.
 bool openWindow(const core::Settings& settings);
-// Shows the new window in front, active as a newly started program's
-// window is (state().active as the system then says), with the cleared
-// drawing area in it.
+// Shows the new window, in front where the system lets it, with the cleared
+// drawing area in it, and sets state() as the system then says: a window
+// kept from the foreground (Windows' foreground lock) is not active.
 void raiseWindow();
 void closeWindow();
 // The title, Shift-JIS as the game gave it.

@@ -66,8 +66,9 @@ start_x() {
 start_wm() {
     # Openbox as installed, but for the animation of minimising and
     # restoring: drawn over the window after the game's frame, it would
-    # leave the picture behind it to the next exposure.
-    sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' \
+    # leave the picture behind it to the next exposure. Arguments: more
+    # changes to its rc.xml (sed -e expressions).
+    sed -e 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' "$@" \
         /etc/xdg/openbox/rc.xml >"$WORK/openbox-rc.xml"
     # Ready once it runs its start-up command: before that, a window mapped
     # during its own start can be left unmanaged and never shown.

@@ -7,6 +7,12 @@
 //                               checks that the game ended handling it
 //   window_probe size minimised|restored
 //                               sends the game's window that WM_SIZE alone
+//   window_probe no-message-box status 0 when no message box titled
+//                               Quillmere is there now
+//   window_probe temp-folder    prints the folder GetTempPathW gives (UTF-8)
+//   window_probe start EXE      starts EXE in the working folder with no
+//                               standard handles at all, as Explorer starts
+//                               a program, and ends with its exit status
 // Status 0 when the window was found (and, ending the session, the game
 // agreed to end and ended), 1 otherwise.
 #include <windows.h>
@@ -26,6 +32,13 @@ HWND waitForWindow(const wchar_t* className, const wchar_t* title) {
     return nullptr;
 }
 
+void printWide(const wchar_t* text) {
+    char utf8[32768] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("%s\n", utf8);
+    std::fflush(stdout);
+}
+
 int messageBox() {
     HWND box = waitForWindow(L"#32770", L"Quillmere");
     if (!box) {
@@ -33,12 +46,9 @@ int messageBox() {
         return 1;
     }
     // A message box's text is its static control 0xFFFF.
-    wchar_t text[2048] = {};
+    wchar_t text[8192] = {};
     GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(sizeof text / sizeof *text));
-    char utf8[8192] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
-    std::printf("%s\n", utf8);
-    std::fflush(stdout);
+    printWide(text);
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return 0;
 }
@@ -104,15 +114,45 @@ int size(WPARAM kind) {
     return 0;
 }
 
+int startWithoutHandles(const char* program) {
+    wchar_t wide[MAX_PATH * 4] = {};
+    MultiByteToWideChar(CP_UTF8, 0, program, -1, wide, sizeof wide / sizeof *wide);
+    std::wstring line = L"\"" + std::wstring(wide) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    // Given, and all null: the program has no standard input, output or error.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(wide, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::printf("cannot start %s: error %lu\n", program, GetLastError());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "no-message-box") == 0)
+        return FindWindowW(L"#32770", L"Quillmere") ? 1 : 0;
+    if (argc == 2 && std::strcmp(argv[1], "temp-folder") == 0) {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        printWide(temp);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "start") == 0) return startWithoutHandles(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "message-box") == 0) return messageBox();
     if (argc == 2 && std::strcmp(argv[1], "end-session") == 0) return endSession();
     if (argc == 3 && std::strcmp(argv[1], "size") == 0 && std::strcmp(argv[2], "minimised") == 0)
         return size(SIZE_MINIMIZED);
     if (argc == 3 && std::strcmp(argv[1], "size") == 0 && std::strcmp(argv[2], "restored") == 0)
         return size(SIZE_RESTORED);
-    std::fprintf(stderr, "usage: window_probe message-box|end-session|size minimised|size restored\n");
+    std::fprintf(stderr, "usage: window_probe message-box|end-session|size minimised|size restored|no-message-box|temp-folder|start EXE\n");
     return 2;
 }
