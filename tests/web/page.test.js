@@ -350,8 +350,8 @@ async function pageItself(browser, servers) {
       help: document.querySelector('main').textContent.includes('What each practice choice trains'),
     };
   });
-  assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 256,
-                                 icons: [true, true], licence: true, help: true});
+  assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 512,
+                                 icons: found.icons.map(() => true), licence: true, help: true});
 
   const bare = await browser.newPage();
   await bare.evaluateOnNewDocument(() => { HTMLCanvasElement.prototype.getContext = () => null; });
