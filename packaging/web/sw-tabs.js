@@ -6,12 +6,13 @@
 // open it keeps waiting, so that they keep their own build's files.
 self.addEventListener('message', (event) => {
   if (!event.data || event.data.type !== 'ACTIVATE_IF_ALONE' || !event.ports[0]) return;
+  // skipWaiting() is not waited for inside the event: the worker takes over
+  // only once its events are done.
   event.waitUntil(self.clients.matchAll({type: 'window', includeUncontrolled: true}).then((tabs) => {
     const mine = tabs.filter((tab) => tab.url.startsWith(self.registration.scope));
     const alone = mine.length === 1 && event.source && mine[0].id === event.source.id;
     event.ports[0].postMessage(alone);
-    if (alone) return self.skipWaiting();
-    return undefined;
+    if (alone) self.skipWaiting();
   }));
 });
 

@@ -3,8 +3,8 @@
 //   - a new version found while the page is open waits (this tab keeps its
 //     own build's files) and is offered: "A new version is ready: reload";
 //   - a page that opens while a new version waits, as the only tab of this
-//     copy of the page (a reload), lets the new version take over and loads
-//     it at once;
+//     copy of the page (a reload), lets the new version take over once its
+//     program has come, and loads it;
 //   - when a new version takes over (from this tab or another), the tab
 //     reloads into it: the files of its own build are no longer kept.
 // Over plain HTTP from another host than this computer the browser runs no
@@ -38,16 +38,44 @@
     this.disabled = true;
     if (waiting) workbox.messageSW(waiting, {type: 'SKIP_WAITING'});
   });
-  const wb = new workbox.Workbox('sw.js');
-  wb.addEventListener('waiting', async function (event) {
-    waiting = event.sw;
-    if (event.wasWaitingBeforeRegister && hadController &&
-        await workbox.messageSW(event.sw, {type: 'ACTIVATE_IF_ALONE'})) {
-      return;
+  // Resolves once the program and its course have come (the old version's
+  // worker has served them): a new worker that takes over while the old one
+  // still serves this page's requests waits for it far longer than they take.
+  function programLoaded() {
+    return new Promise(function (resolve) {
+      const seen = new Set();
+      new PerformanceObserver(function (list, observer) {
+        for (const entry of list.getEntries()) {
+          const kind = /\.(wasm|data)$/.exec(new URL(entry.name).pathname);
+          if (kind && entry.responseEnd > 0) seen.add(kind[1]);
+        }
+        if (seen.size === 2) {
+          observer.disconnect();
+          resolve();
+        }
+      }).observe({type: 'resource', buffered: true});
+    });
+  }
+  async function onWaiting(worker, beforeThisPage) {
+    if (worker === waiting) return;
+    waiting = worker;
+    if (beforeThisPage && hadController) {
+      await programLoaded();
+      if (worker !== waiting || await workbox.messageSW(worker, {type: 'ACTIVATE_IF_ALONE'})) return;
     }
     offer.hidden = false;
-  });
-  wb.register().catch(function (error) {
+  }
+  const wb = new workbox.Workbox('sw.js');
+  wb.addEventListener('waiting', function (event) { onWaiting(event.sw, event.wasWaitingBeforeRegister); });
+  wb.register().then(function (registration) {
+    // A new version that the browser began to fetch before the page
+    // registered (on opening it) is not told by workbox-window: followed here.
+    const installing = registration && registration.installing;
+    if (!installing) return;
+    installing.addEventListener('statechange', function () {
+      if (installing.state === 'installed' && registration.waiting === installing) onWaiting(installing, false);
+    });
+  }, function (error) {
     console.warn('Quillmere will not play offline: ' + error);
   });
 })();
