@@ -7,6 +7,7 @@
 # and the Windows zip and the web page:
 #   make windows   dist/quillmere-windows-x64.zip and dist/windows/quillmere/
 #   make web       dist/web/ (for any static host) and dist/quillmere-web.zip
+#   make deb       dist/quillmere_<version>_<arch>.deb
 #   make serve-web dist/web/ on http://127.0.0.1:8000/
 # make help lists every target, one line each: the "## " line above its rule
 # (every target needs one; tests/make/ checks it).
@@ -111,6 +112,7 @@ windows-build:
 	    -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_GLYPH_TABLE=$(abspath $(BUILD))/platform/glyph_table.cpp \
 	    -DQUILLMERE_ICON_DIR=$(abspath $(BUILD))/packaging/icons \
 	    -DQUILLMERE_LINUX_GAME=$(abspath $(BUILD))/app/quillmere \
+	    -DQUILLMERE_LINUX_BALANCE=$(abspath $(BUILD))/tools/balance/quillmere-balance \
 	    -DQUILLMERE_LINUX_PICTURE_DIGEST=$(abspath $(BUILD))/tests/platform/quillmere_picture_digest >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) >&2
 
@@ -185,6 +187,19 @@ bench-lighthouse: configure
 	@$(MAKE) --no-print-directory web-build
 	node bench/web/lighthouse.js $(WEB_BUILD)/packaging/web/page $(LIGHTHOUSE_ROUNDS)
 
+# The Debian package, made by CPack from the build folder's release build
+# into a scratch folder and copied to dist/ under Debian's name for it.
+.PHONY: deb
+## Makes the Debian package, dist/quillmere_<version>_<arch>.deb, from the release build.
+deb: configure
+	@tools/install-deps.sh deb
+	@$(BUILD_TARGET) --target quillmere quillmere-icons quillmere-man-page >&2
+	@tmp=$$(mktemp -d) && \
+	    cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B "$$tmp" >&2 && \
+	    mkdir -p dist && cp "$$tmp"/quillmere_*.deb dist/ && \
+	    (cd "$$tmp" && ls quillmere_*.deb | sed 's|^|dist/|'); \
+	    status=$$?; rm -rf "$$tmp"; exit $$status
+
 # Pictures and tables: redraw gamedata/*.png from the maps in art/ and
 # encode the tables from art/tables/ (make art).
 .PHONY: art balance check-course course install
@@ -208,7 +223,8 @@ fuzz:
 # make test-sanitize: the Linux tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails the test) in their own folder.
 # Left out: the no-display test, which runs the game under strace, where
-# LeakSanitizer cannot work. A few minutes; not part of make test.
+# LeakSanitizer cannot work. A few minutes; not part of make test, which
+# runs only the unit tests and the fuzz targets' seed files so (tests/sanitize/).
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS  = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 .PHONY: test-sanitize

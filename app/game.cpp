@@ -1,6 +1,7 @@
 // The entry sequence and the frame loop.
 #include "app/game.h"
 
+#include "app/course_check.h"
 #include "data/records.h"
 #include "data/spell_table.h"
 #include "data/unit_table.h"
@@ -27,6 +28,7 @@ int startGame() {
     SetTextThickness(3);
     loadGameFiles();
     initRunState();
+    reportCourseFindings();
     rebuildPracticeMenu();
     spawnWalker();
     return 0;

@@ -7,8 +7,9 @@
 //   build/bench/data_load_bench
 //
 // Columns: file bytes; best of a few runs of fread of the whole file, of
-// CsvTable::load (and loadSpellTable for the spell tables, records
-// included), each per byte of the file; the time of one call in a fresh
+// CsvTable::load (and, for the spell tables, loadSpellTable, records and
+// the look at the table's cells included, and the game's start-up with it:
+// initRunState and the course check's findings), each per byte of the file; the time of one call in a fresh
 // process, page faults of new memory included; peak heap bytes during the
 // call (counted by operator new), also per byte of the file; peak resident
 // memory added by the call in that fresh process (ru_maxrss growth).
@@ -24,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "app/course_check.h"
 #include "data/csv_table.h"
 #include "data/records.h"
 #include "data/spell_table.h"
+#include "sim/run_state.h"
 
 // --- Heap accounting ----------------------------------------------------------
 
@@ -60,12 +63,13 @@ namespace {
 
 const char* const header = "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n";
 
-std::string spellTable(int rows) {
+// name: the spells' names before their number ("Spell number" by default).
+std::string spellTable(int rows, const char* name = "Spell number") {
     std::string text = header;
     char line[128];
     for (int i = 0; i < rows; ++i) {
-        int length = std::snprintf(line, sizeof line, "%d,Spell number %d,%d,%d,,0.98,0.6,%d,%d\n",
-                                   i % 100, i, i % 7, i % 5 == 0, 7 + i % 30, 3 + i % 4);
+        int length = std::snprintf(line, sizeof line, "%d,%s %d,%d,%d,,0.98,0.6,%d,%d\n",
+                                   i % 100, name, i, i % 7, i % 5 == 0, 7 + i % 30, 3 + i % 4);
         text.append(line, static_cast<std::size_t>(length));
     }
     return text;
@@ -160,6 +164,18 @@ void loadSpells() {
     clearTables();
 }
 
+// The game's start-up on the table: the loader, the run state and the
+// course check's findings (written nowhere here).
+void startUp() {
+    loadSpellTable();
+    initRunState();
+    // The findings (a warning for each stage of 10^6 / 7 spells) are made,
+    // not written.
+    static volatile std::size_t findings = 0;
+    findings = checkCourse().size();
+    clearTables();
+}
+
 void row(const char* what, const char* how, std::size_t bytes, const Measure& m) {
     const double size = static_cast<double>(bytes);
     std::printf("%-29s %-14s %10zu %9.2f ms %6.2f ns/B %9.2f ms %6.2f ns/B %11zu %5.2f B/B %9ld\n",
@@ -173,7 +189,10 @@ void row(const char* what, const char* how, std::size_t bytes, const Measure& m)
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--resident") {
         const std::string mode = argv[2];
-        void (*run)() = mode == "fread" ? readWithFread : mode == "table" ? loadTable : loadSpells;
+        void (*run)() = mode == "fread"   ? readWithFread
+                        : mode == "table" ? loadTable
+                        : mode == "start" ? startUp
+                                          : loadSpells;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         long start = usage.ru_maxrss;
@@ -204,6 +223,9 @@ int main(int argc, char** argv) {
         {"spell table, 10^4 rows", [] { return spellTable(10000); }, true},
         {"spell table, 10^5 rows", [] { return spellTable(100000); }, true},
         {"spell table, 10^6 rows", [] { return spellTable(1000000); }, true},
+        // 呪文 (a spell) in Shift-JIS, and in UTF-8, which is converted.
+        {"Shift-JIS names, 10^6 rows", [] { return spellTable(1000000, "\x8E\xF4\x95\xB6"); }, true},
+        {"UTF-8 names, 10^6 rows", [] { return spellTable(1000000, "\xE5\x91\xAA\xE6\x96\x87"); }, true},
         {"1 MB cell + 10^5 lines", [] { return longCellThenLines(1 << 20, 100000); }, false},
         {"4 MB cell + 4x10^5 lines", [] { return longCellThenLines(4 << 20, 400000); }, false},
         {"10^5 commas + 10^5 lines", [] { return wideLineThenLines(100000, 100000); }, false},
@@ -217,8 +239,10 @@ int main(int argc, char** argv) {
         int repeats = size > (20u << 20) ? 2 : 5;
         row(shape.name.c_str(), "fread", size, measure(readWithFread, "fread", repeats));
         row(shape.name.c_str(), "CsvTable::load", size, measure(loadTable, "table", repeats));
-        if (shape.spells)
+        if (shape.spells) {
             row(shape.name.c_str(), "loadSpellTable", size, measure(loadSpells, "spells", repeats));
+            row(shape.name.c_str(), "start-up", size, measure(startUp, "start", repeats));
+        }
     }
     std::remove("spell.csv");
     rmdir(pattern);

@@ -10,16 +10,12 @@
 # CMake's own find modules, so that the code linking them is the same on
 # every build) and QUILLMERE_THIRD_PARTY_DIR, where the unpacked sources lie
 # (its libpng1.6/contrib/pngsuite and libjpeg-turbo/testimages hold real
-# pictures for tests). The top CMakeLists.txt includes it for WIN32; a
-# build for the browser includes it the same way (if(EMSCRIPTEN)) and is
-# configured with Debian's emscripten as
-#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-#       "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
-# where, with Node.js 20, emcc at -O1 and above also needs NODE_PATH set to
-# the folder that holds node-acorn's module (/usr/share/nodejs: the folder
-# above acorn/ in `dpkg -L node-acorn`). So built, the three compile for
-# WebAssembly in about 15 s and decode the PNG suite and the test JPEGs to
-# the same bytes as Debian's own libraries.
+# pictures for tests). The top CMakeLists.txt includes it for the Windows
+# and the web builds, which the Makefile configures (make windows-build,
+# make web-build: the toolchain, the glyph table and, for the web, the
+# NODE_PATH that emcc needs under Node.js 20). So built, the three compile
+# for WebAssembly in about 15 s and decode the PNG suite and the test JPEGs
+# to the same bytes as Debian's own libraries.
 #
 # The sources are fetched at configure time, once, by
 # tools/fetch-third-party.sh (apt-get source of the pinned versions, which

@@ -78,3 +78,26 @@ int truncateToInt(double value) {
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(value);
 }
+
+bool readsWhollyAsNumber(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') return true;  // an empty cell reads 0, as meant
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    while (isDigit(*p)) ++p, digits = true;
+    if (*p == '.') {
+        ++p;
+        while (isDigit(*p)) ++p, digits = true;
+    }
+    if (!digits) return false;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-') ++exponent;
+        if (!isDigit(*exponent)) return false;
+        while (isDigit(*exponent)) ++exponent;
+        p = exponent;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\0';
+}

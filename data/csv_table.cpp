@@ -40,9 +40,32 @@ constexpr std::uint64_t byteLimit = std::numeric_limits<std::uint32_t>::max() - 
 
 const char emptyText[] = "";
 
-// One line to the player about what is wrong with the file.
-void reportProblem(const char* fileName, const std::string& what) {
-    ReportProblem((std::string(fileName) + ": " + what).c_str());
+// Whether n bytes at p are all UTF-8 characters (strict: the shortest form,
+// no surrogates); wide gets whether one of them is beyond ASCII.
+bool isUtf8(const char* p, std::size_t n, bool& wide) {
+    wide = false;
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight bytes of ASCII at a time.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(p[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = Utf8ToShiftJis(p + i, static_cast<int>(std::min<std::size_t>(n - i, 4)), nullptr,
+                                          nullptr, nullptr);
+        if (length == 0) return false;
+        wide = true;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
 }
 
 } // namespace
@@ -62,13 +85,15 @@ bool CsvTable::load(const char* fileName) {
         return false;
     // Regular files only: a FIFO or a terminal would hold start-up, and
     // /dev/zero would never end.
+    reading = CsvReading{};
     file = OpenRegularFile(fileName);
     if (file == nullptr) {
-        reportProblem(fileName, errno == EISDIR   ? std::string("is a folder, not a table")
-                                : errno == EINVAL ? std::string("is not a regular file (a device or a pipe)")
-                                                  : std::string("cannot be opened: ") + std::strerror(errno));
+        reading.failure = errno == EISDIR   ? std::string("is a folder, not a table")
+                          : errno == EINVAL ? std::string("is not a regular file (a device or a pipe)")
+                                            : std::string("cannot be opened: ") + std::strerror(errno);
         return false;
     }
+    reading.opened = true;
 
     std::vector<unsigned char> chunk(chunkSize);
     bool inQuotes = false;
@@ -84,6 +109,10 @@ bool CsvTable::load(const char* fileName) {
     std::size_t used = 0;          // bytes of cellText in use
     std::size_t lineTextStart = 0; // where the current line's cells began
     std::size_t lineCellStart = 0;
+    std::uint32_t line = 1;        // the line being read, line breaks in quotes counted
+    std::uint32_t rowLine = 1;     // the line the current row began on
+    std::vector<std::size_t> quoteGaps; // where the text joins bytes a quote parted
+    bool startsWithMark = false;   // the file's first bytes: a UTF-8 byte order mark
 
     // The grid grows with the bytes read, not with the file's size: reading
     // stops at a 0x1A byte however long the file goes on. It may take no
@@ -104,12 +133,14 @@ bool CsvTable::load(const char* fileName) {
             std::size_t length = std::fread(chunk.data(), 1, chunk.size(), file);
             if (length == 0) {
                 if (std::ferror(file))
-                    reportProblem(fileName, "cannot be read past byte offset " + std::to_string(bytesRead) +
-                                                ": " + std::strerror(errno));
+                    reading.readError = "cannot be read past byte offset " + std::to_string(bytesRead) + ": " +
+                                        std::strerror(errno);
                 break;
             }
             if (bytesRead + length > byteLimit)
                 length = static_cast<std::size_t>(byteLimit - bytesRead);
+            if (bytesRead == 0)
+                startsWithMark = length >= 3 && std::memcmp(chunk.data(), "\xEF\xBB\xBF", 3) == 0;
             // Room for every byte of the chunk and a held-back CR; each byte
             // read adds at most one byte of text and one cell start.
             if (cellText.size() < used + length + 2) {
@@ -161,21 +192,33 @@ bool CsvTable::load(const char* fileName) {
                 if (byte == endOfFileMark) {
                     ended = true;
                     markOffset = bytesRead + i;
+                    reading.markLine = line;
                     textAfterMark = i + 1 < length;
                     break;
                 }
                 if (byte == quote) {
                     inQuotes = !inQuotes;
-                    if (inQuotes)
+                    if (inQuotes) {
                         quoteOffset = bytesRead + i;
+                        reading.quoteLine = line;
+                    }
                     // Only the quote that opens a cell, the one that closes
                     // quoted text and the first of a doubled pair are dropped.
                     if (inQuotes && !atCellStart)
                         *out++ = static_cast<char>(quote);
+                    // A closing quote after a byte beyond ASCII stood
+                    // between bytes that the text now joins: no UTF-8
+                    // character of the file spans it.
+                    if (!inQuotes && out > base && static_cast<unsigned char>(out[-1]) >= 0x80)
+                        quoteGaps.push_back(static_cast<std::size_t>(out - base));
                     atCellStart = false;
                 } else if (inQuotes) {
                     *out++ = static_cast<char>(byte);  // comma or line break
                     atCellStart = false;
+                    if (byte == '\n') {
+                        ++line;
+                        reading.quotedBreakRows.push_back(rowCount);
+                    }
                 } else if (byte == ',') {
                     endCell();
                     cellStart.push_back(static_cast<std::uint32_t>(out - base));
@@ -193,6 +236,7 @@ bool CsvTable::load(const char* fileName) {
                     lineCells = 1;
                     lineEnd = bytesRead + i + 1;
                     atCellStart = true;
+                    rowLine = ++line;
                 }
             }
             bytesRead += i;
@@ -202,21 +246,52 @@ bool CsvTable::load(const char* fileName) {
         tooLarge = true;
     }
     if (tooLarge) {
-        reportTableTooLarge(fileName);
         std::fclose(file);
         file = nullptr;
         release();
+        reading.opened = true;
+        reading.failure = kTableTooLarge;
         return false;
     }
     if (pendingCr)
         cellText[used++] = '\r';  // the last byte of the file
     // A 0x1A as the very last byte (as old editors write) loses nothing.
-    if (ended && (textAfterMark || std::fgetc(file) != EOF))
-        reportProblem(fileName, "a 0x1A byte at byte offset " + std::to_string(markOffset) +
-                                    " ends the table; nothing after it is read");
-    else if (inQuotes)
-        reportProblem(fileName, "the quote at byte offset " + std::to_string(quoteOffset) +
-                                    " is never closed; the rest of the file is read as one cell");
+    if (ended && (textAfterMark || std::fgetc(file) != EOF)) {
+        reading.cutByMark = true;
+        reading.markOffset = markOffset;
+        // How much the mark hides: the rest of the file.
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            const long size = std::ftell(file);
+            if (size > 0 && static_cast<std::uint64_t>(size) > markOffset)
+                reading.bytesAfterMark = static_cast<std::uint64_t>(size) - markOffset - 1;
+        }
+    } else if (inQuotes) {
+        reading.quoteOpen = true;
+        reading.quoteOffset = quoteOffset;
+    }
+    reading.lastLineDropped = !inQuotes && bytesRead > lineEnd;
+    reading.lastLine = rowLine;
+    // The encoding, from every byte read (the header and the dropped last
+    // line too): a byte order mark, or valid UTF-8 with a character beyond
+    // ASCII. A Shift-JIS table of Japanese text is practically never valid
+    // UTF-8: its kana and most kanji begin with bytes that UTF-8 uses only
+    // inside a character.
+    bool wide = false;
+    const bool mark = startsWithMark;
+    bool utf8 = true;
+    std::size_t from = 0;
+    quoteGaps.push_back(used);
+    for (std::size_t gap : quoteGaps) {
+        bool wideHere = false;
+        utf8 = utf8 && isUtf8(cellText.data() + from, gap - from, wideHere);
+        wide = wide || wideHere;
+        from = gap;
+    }
+    reading.nonAscii = wide || !utf8;
+    if (mark)
+        reading.encoding = CsvReading::Encoding::Utf8WithMark;
+    else if (utf8 && wide)
+        reading.encoding = CsvReading::Encoding::Utf8;
     // The text after the last line break is not part of the table, but its
     // cells count for the widest line and the longest cell.
     std::size_t lastCellLength = used - cellStart.back();
@@ -226,6 +301,8 @@ bool CsvTable::load(const char* fileName) {
         columnCount = lineCells;
     cellText.resize(lineTextStart);
     cellStart.resize(lineCellStart);
+    if (reading.encoding != CsvReading::Encoding::ShiftJis)
+        convertFromUtf8(reading.encoding == CsvReading::Encoding::Utf8WithMark);
     // Give back what the dropped text or the dropped quotes left unused.
     if (cellText.capacity() - cellText.size() > cellText.size() / 8 + 4096)
         cellText.shrink_to_fit();
@@ -242,8 +319,65 @@ std::uint64_t CsvTable::memoryBytes() const {
            sizeof(std::uint32_t) * (static_cast<std::uint64_t>(cellStart.capacity()) + rowStart.capacity());
 }
 
-void reportTableTooLarge(const char* fileName) {
-    reportProblem(fileName, "is too large for this machine's memory; it is not loaded");
+// Every cell's UTF-8 text to code page 932 in place: no character grows
+// (two, three or four bytes become one or two), so the text moves only
+// towards the front. A character that code page 932 lacks, and in a table
+// with the byte order mark bytes that are not UTF-8, become 〓 and are
+// kept in reading.unconverted. The mark itself is dropped.
+void CsvTable::convertFromUtf8(bool mark) {
+    static const char geta[] = "\x81\xAC";   // 〓 in code page 932
+    const std::size_t end = cellText.size();
+    std::size_t read = mark ? 3 : 0;
+    std::size_t write = 0;
+    std::size_t cell = 0;           // the next cell whose start is not yet moved
+    std::uint32_t row = 0;          // the row of the cell being converted
+    std::size_t cellBegin = 0;
+    cellCapacity = 0;
+    char* text = cellText.data();
+    while (read < end || cell < cellStart.size()) {
+        // Cells begin where the previous one's zero ended.
+        while (cell < cellStart.size() && cellStart[cell] <= read) {
+            cellStart[cell] = static_cast<std::uint32_t>(write);
+            cellBegin = write;
+            while (row + 1 < rowStart.size() && rowStart[row + 1] <= cell) ++row;
+            ++cell;
+        }
+        if (read >= end) break;
+        const unsigned char c = static_cast<unsigned char>(text[read]);
+        if (c < 0x80) {
+            text[write++] = static_cast<char>(c);
+            ++read;
+            if (c == 0 && write - cellBegin > cellCapacity)
+                cellCapacity = static_cast<std::uint32_t>(write - cellBegin);
+            continue;
+        }
+        char out[2];
+        int outLength = 0;
+        std::uint32_t scalar = 0;
+        const int length = Utf8ToShiftJis(text + read, static_cast<int>(std::min<std::size_t>(end - read, 4)), out,
+                                          &outLength, &scalar);
+        const std::uint32_t column = static_cast<std::uint32_t>(cell - 1 - rowStart[row]);
+        if (length == 0) {
+            reading.unconverted.push_back({row, column, 0xFFFFFFFFu});
+            read += 1;
+        } else {
+            read += static_cast<std::size_t>(length);
+            if (outLength == 0) reading.unconverted.push_back({row, column, scalar});
+        }
+        if (outLength == 0) {
+            out[0] = geta[0];
+            out[1] = geta[1];
+            outLength = 2;
+        }
+        for (int k = 0; k < outLength; ++k) text[write++] = out[k];
+    }
+    cellText.resize(write);
+}
+
+std::uint32_t CsvReading::lineOf(std::uint32_t row) const {
+    return row + 1 +
+           static_cast<std::uint32_t>(std::lower_bound(quotedBreakRows.begin(), quotedBreakRows.end(), row) -
+                                      quotedBreakRows.begin());
 }
 
 const char* CsvTable::cell(std::uint32_t row, std::uint32_t column) const {
@@ -266,4 +400,5 @@ void CsvTable::release() {
     std::vector<char>().swap(cellText);
     std::vector<std::uint32_t>().swap(cellStart);
     std::vector<std::uint32_t>().swap(rowStart);
+    reading = CsvReading{};
 }

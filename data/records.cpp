@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 
+#include "data/table_check.h"
+
 std::vector<SpellRecord> spells;
 std::vector<UnitRecord> units;
 std::vector<SheetEntry> sheets;
@@ -79,6 +81,9 @@ void clearTables() {
     std::vector<UnitRecord>().swap(units);
     std::vector<SheetEntry>().swap(sheets);
     textStore.clear();
+    std::vector<CourseFinding>().swap(courseFindings);
+    spellReading = CsvReading{};
+    unitReading = CsvReading{};
 }
 
 std::size_t cutTextLength(const char* text, int capacity) {

@@ -89,6 +89,8 @@ struct SheetEntry {
     std::int32_t index = 0;               // own position in sheets
     ImageHandle image = -1;
     RecordText fileName;                  // exactly as unit.csv gave it
+    RecordText folderName;                // the file's own name when it differs
+                                          // from fileName only in case; else empty
 };
 
 extern std::vector<SpellRecord> spells;

@@ -3,16 +3,20 @@
 
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "data/cell_number.h"
 #include "data/csv_table.h"
 #include "data/records.h"
+#include "data/table_check.h"
 #include "data/table_columns.h"
 #include "platform/platform.h"
 
 void loadSpellTable() {
     CsvTable table;
-    if (table.load("spell.csv")) {
+    const bool loaded = table.load("spell.csv");
+    checkTable("spell.csv", table, kSpellColumns, kSpellColumnsRead);
+    if (loaded) {
         const std::size_t before = spells.size();
         const std::uint64_t rows = table.rowCount > 1 ? table.rowCount - 1 : 0;
         // Each spell also gets its pattern knowledge in the run state.
@@ -46,8 +50,9 @@ void loadSpellTable() {
         } catch (const std::bad_alloc&) {
             spells.resize(before);
             spells.shrink_to_fit();
-            reportTableTooLarge("spell.csv");
+            addFinding("spell.csv", 0, true, kTableTooLarge);
         }
     }
+    spellReading = std::move(table.reading);
     table.release();
 }

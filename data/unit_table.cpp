@@ -4,18 +4,22 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <string>
 #include <unordered_map>
 
 #include "data/cell_number.h"
 #include "data/csv_table.h"
 #include "data/records.h"
+#include "data/table_check.h"
 #include "data/table_columns.h"
 #include "platform/platform.h"
 
 void loadUnitTable() {
     CsvTable table;
-    if (table.load("unit.csv")) {
+    const bool loaded = table.load("unit.csv");
+    checkTable("unit.csv", table, kUnitColumns, kUnitColumnsRead);
+    if (loaded) {
         const std::size_t unitsBefore = units.size();
         const std::size_t sheetsBefore = sheets.size();
         const std::uint64_t rows = table.rowCount > 1 ? table.rowCount - 1 : 0;
@@ -52,7 +56,7 @@ void loadUnitTable() {
                     }
                 }
                 SetTransparentColour(128, 132, 220);
-                // Exact bytes: case and paths are not normalised.
+                // Exact bytes: case and paths are not normalised here.
                 auto found = sheetByName.find(imageFile);
                 if (found != sheetByName.end()) {
                     record.sheetIndex = found->second;
@@ -60,7 +64,13 @@ void loadUnitTable() {
                     SheetEntry entry;
                     entry.index = static_cast<std::int32_t>(sheets.size());
                     entry.fileName = imageFile.c_str();
-                    entry.image = LoadImageFile(imageFile.c_str(), 1);
+                    // The file's own spelling where the name differs from
+                    // it only in case, so the sheet opens on every system.
+                    char actual[kTextCapacity];
+                    const bool byCase = !imageFile.empty() &&
+                                        FindFileName(imageFile.c_str(), actual, sizeof actual) == 1;
+                    if (byCase) entry.folderName = actual;
+                    entry.image = LoadImageFile(byCase ? actual : imageFile.c_str(), 1);
                     sheets.push_back(entry);
                     sheetByName.emplace(imageFile, entry.index);
                     record.sheetIndex = entry.index;
@@ -75,9 +85,10 @@ void loadUnitTable() {
             units.resize(unitsBefore);
             units.shrink_to_fit();
             sheets.resize(sheetsBefore);
-            reportTableTooLarge("unit.csv");
+            addFinding("unit.csv", 0, true, kTableTooLarge);
         }
     }
+    unitReading = std::move(table.reading);
     table.release();
 }
 

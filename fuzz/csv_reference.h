@@ -3,6 +3,8 @@
 // text-mode translation, then split into lines of cells.
 #pragma once
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,67 @@ inline std::string textMode(const std::string& raw) {
         text += raw[i];
     }
     return text;
+}
+
+// Whether text is all UTF-8 characters (the shortest form, no surrogate,
+// at most U+10FFFF), and whether one of them is beyond ASCII.
+inline bool validUtf8(const std::string& text, bool& wide) {
+    wide = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        std::uint32_t value = 0;
+        if ((c & 0xE0) == 0xC0) n = 2, value = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0) n = 3, value = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0) n = 4, value = c & 0x07;
+        else return false;
+        if (i + n > text.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            const unsigned char d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            value = value << 6 | (d & 0x3F);
+        }
+        const std::uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        wide = true;
+        i += n;
+    }
+    return true;
+}
+
+// A cell's UTF-8 text in code page 932, character by character through
+// iconv; what it cannot convert (a character code page 932 lacks, or a
+// byte that is not UTF-8) becomes 〓 (0x81 0xAC).
+inline std::string toCp932(const std::string& text) {
+    std::string out;
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        std::string one = text.substr(i, n);
+        bool wide = false;
+        if (!validUtf8(one, wide) || one.size() != n) {
+            out += "\x81\xAC";
+            i += 1;
+            continue;
+        }
+        char buffer[8];
+        char* in = &one[0];
+        char* to = buffer;
+        std::size_t inLeft = one.size(), outLeft = sizeof buffer;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1))
+            out += "\x81\xAC";
+        else
+            out.append(buffer, sizeof buffer - outLeft);
+        i += n;
+    }
+    iconv_close(cd);
+    return out;
 }
 
 inline Table read(const std::string& raw) {
@@ -75,6 +138,22 @@ inline Table read(const std::string& raw) {
     if (lastLineRead)
         table.columnCount = std::max<std::uint32_t>(table.columnCount, line.size());
     table.cellCapacity = static_cast<std::uint32_t>(longest + 1);
+    // A UTF-8 table (a byte order mark, or all UTF-8 with a character beyond
+    // ASCII, in the text up to a 0x1A byte) is read in code page 932, the
+    // mark dropped; the capacity is then the longest cell so read.
+    bool wide = false;
+    const bool mark = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (mark || (validUtf8(text, wide) && wide)) {
+        longest = 0;
+        for (std::size_t r = 0; r < table.rows.size(); ++r)
+            for (std::size_t k = 0; k < table.rows[r].size(); ++k) {
+                std::string& cell = table.rows[r][k];
+                if (mark && r == 0 && k == 0) cell = cell.substr(std::min<std::size_t>(3, cell.size()));
+                cell = toCp932(cell);
+                longest = std::max(longest, cell.size());
+            }
+        table.cellCapacity = static_cast<std::uint32_t>(longest + 1);
+    }
     return table;
 }
 

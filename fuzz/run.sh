@@ -13,30 +13,10 @@ seconds=${2:-60}
 jobs=${3:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-mkdir -p "$build/corpus-tables" "$build/corpus-game" "$build/corpus-image" "$build/seeds" \
-    "$build/seeds-image" "$build/artifacts"
+mkdir -p "$build/corpus-tables" "$build/corpus-game" "$build/corpus-image" "$build/artifacts"
 # The targets change into a directory of their own: every path is absolute.
 build=$(cd "$build" && pwd)
-cp "$root"/tests/fixtures/data/regress/* "$build/seeds/"
-# The shipped tables as one input, with a little steering for the game.
-{
-    cat "$root/gamedata/spell.csv"
-    printf '##unit.csv\n'
-    cat "$root/gamedata/unit.csv"
-    # Two scripted random values, a release and a press on the speed toggle, then
-    # presses and releases spread over the window.
-    printf '##play\n\002\000\000\000\377\377\001\346\326\000\346\326\001'
-    i=0
-    while [ $i -lt 100 ]; do
-        printf "\\$(printf %03o $(( (i * 37) % 256 )))\\$(printf %03o $(( (i * 91) % 256 )))\\$(printf %03o $(( i % 2 )))"
-        i=$((i + 1))
-    done
-} > "$build/seeds/shipped-tables"
-# Images: every kind of PNG and JPEG of the platform tests, and the shipped ones.
-cp "$root"/tests/fixtures/platform/*.png "$root"/tests/fixtures/platform/*.jpg \
-    "$root"/gamedata/*.png "$root"/gamedata/*.PNG "$build/seeds-image/"
-[ -d "$root/tests/fixtures/platform/regress" ] &&
-    cp "$root"/tests/fixtures/platform/regress/* "$build/seeds-image/"
+"$root/fuzz/seeds.sh" "$build" || exit 1
 
 fork=""
 [ "$jobs" -gt 1 ] && fork="-fork=$jobs"

@@ -17,6 +17,7 @@
 #include "data/csv_table.h"
 #include "data/records.h"
 #include "data/spell_table.h"
+#include "data/table_columns.h"
 #include "data/unit_table.h"
 #include "fuzz/csv_reference.h"
 
@@ -122,14 +123,19 @@ inline std::string checkLoaders(const Input& input) {
         if (length >= kTextCapacity)
             return "spell name unterminated";
         const auto& row = spellRows.rows[i + 1];
-        std::string cell = spellRows.columnCount > 1 && row.size() > 1 ? row[1].c_str() : "";
+        auto cellOf = [&](std::uint32_t column) {
+            return std::string(spellRows.columnCount > column && row.size() > column ? row[column].c_str() : "");
+        };
+        std::string cell = cellOf(kSpellName);
         if (cell.compare(0, length, spell.name) != 0 ||
             (cell.size() < kTextCapacity && cell.size() != length) ||
             (cell.size() >= kTextCapacity && length < kTextCapacity - 2))
             return "spell name " + std::to_string(i);
-        if (spellRows.columnCount > 8) {
-            std::string attempts = row.size() > 8 ? row[8].c_str() : "";
-            std::string highlight = row.size() > 3 ? row[3].c_str() : "";
+        // Compared where the table has both columns (a column the whole
+        // table lacks leaves the fresh record's value).
+        if (spellRows.columnCount > kSpellAttemptsNeeded && spellRows.columnCount > kSpellHighlighted) {
+            std::string attempts = cellOf(kSpellAttemptsNeeded);
+            std::string highlight = cellOf(kSpellHighlighted);
             if (spell.attemptsNeeded != truncateToInt(streamNumber(attempts.c_str())) ||
                 spell.highlighted != (streamNumber(highlight.c_str()) == 1.0))
                 return "spell numbers " + std::to_string(i);

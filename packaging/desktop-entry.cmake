@@ -2,7 +2,8 @@
 # QUILLMERE_* variables before this runs).
 #
 # The launcher is named by name when the prefix's bin folder is one that a
-# desktop session searches: /usr/bin, /usr/local/bin, or a folder on the PATH
+# desktop session searches: /usr/bin, /usr/local/bin, /usr/games (Debian's for
+# games), /usr/local/games, or a folder on the PATH
 # of the install (~/.local/bin on most desktops). The entry then works
 # wherever the tree is. Otherwise it holds the launcher's full path, and a
 # launcher started from a moved tree rewrites that path (quillmere.sh.in).
@@ -10,7 +11,7 @@ set(bin "${CMAKE_INSTALL_PREFIX}/${QUILLMERE_BINDIR}")
 string(REGEX REPLACE "/+$" "" bin "${bin}")
 string(REPLACE ":" ";" searched "$ENV{PATH}")
 list(TRANSFORM searched REPLACE "/+$" "")
-list(APPEND searched /usr/bin /usr/local/bin)
+list(APPEND searched /usr/bin /usr/local/bin /usr/games /usr/local/games)
 list(FIND searched "${bin}" found)
 if(found GREATER -1)
   set(exec quillmere)

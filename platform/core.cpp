@@ -15,6 +15,7 @@
 #include "platform/internal.h"
 #include "platform/system.h"
 #include "platform/platform.h"
+#include "platform/wide_multiply.h"
 
 namespace core {
 
@@ -211,19 +212,16 @@ int RandomUpTo(int n) {
     // the same run in every build (std::uniform_int_distribution is not:
     // libc++'s draws other numbers than libstdc++'s). Lemire's multiply and
     // reject, the method of libstdc++'s own distribution for a 64-bit
-    // generator, whose numbers these are.
-    __extension__ using Wide = unsigned __int128;
+    // generator, whose numbers these are: the high half of the 128-bit
+    // product of a draw and the range, drawn again while the low half falls
+    // below the threshold.
     const std::uint64_t range = static_cast<std::uint64_t>(n) + 1;
-    Wide product = static_cast<Wide>(core::generator()) * range;
-    std::uint64_t low = static_cast<std::uint64_t>(product);
-    if (low < range) {
+    core::detail::Product128 product = core::detail::multiplyWide(core::generator(), range);
+    if (product.low < range) {
         const std::uint64_t threshold = (0 - range) % range;
-        while (low < threshold) {
-            product = static_cast<Wide>(core::generator()) * range;
-            low = static_cast<std::uint64_t>(product);
-        }
+        while (product.low < threshold) product = core::detail::multiplyWide(core::generator(), range);
     }
-    return static_cast<int>(product >> 64);
+    return static_cast<int>(product.high);
 }
 
 char* FixedToText(char* end, char* limit, double value, int decimals) {

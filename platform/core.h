@@ -66,8 +66,9 @@ const std::uint32_t* imagePixels(ImageHandle image);
 // and the message in UTF-8, DIR being the working directory. Control bytes
 // are escaped as \xNN, so the line stays one line. No line break at the end.
 std::string problemLine(const char* message);
-// Writes problemLine(message) and a line break to standard error: what the
-// window backends' ReportProblem does.
+// Writes problemLine(message) and a line break to standard error: the
+// ReportProblem of the SDL and web backends (window/problems.cpp), and the
+// headless backend's when it echoes.
 void writeProblemLine(const char* message);
 
 // One traced drawing call, image load or transparent-colour setting,

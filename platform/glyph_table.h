@@ -38,6 +38,12 @@ extern const CodeRow glyphRows[kRows];
 extern const std::uint8_t glyphBits[];      // the lit pixels of each glyph
 extern const CodeRow unicodeRows[kRows];
 extern const std::uint16_t unicodeScalars[]; // the Unicode scalar of each key
+// Unicode to code page 932: a scalar of the basic plane goes to the first
+// key (in key order) whose scalar it is, except for these, each
+// scalar << 16 | key (key 0: no code page 932 form), sorted by scalar; the
+// table is iconv's conversion either way.
+extern const unsigned unicodeExceptionCount;
+extern const std::uint32_t unicodeExceptions[];
 
 // The rows of the lead bytes, numbered 1 to kRows - 1 in byte order (-1 for
 // a byte that is no lead byte), made from IsShiftJisLeadByte.

@@ -1,12 +1,12 @@
 // Image files (PNG or JPEG, told apart by their first bytes) and drawing
-// them into the framebuffer. The decoding itself is the system's
-// (image_decode.h); reading, the limits, handles, the reports and drawing
-// are the same everywhere.
+// them into the framebuffer. The decoding itself is libpng's and libjpeg's
+// (image_decode.h, image_png_jpeg.cpp); reading, the limits, handles, the
+// reports and drawing are here.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,8 @@ constexpr std::uint64_t kMaxPixels = 16u << 20;       // 64 MB of pixels
 // under many names), each kept in memory.
 constexpr std::uint64_t kMaxTotalPixels = 64u << 20;  // 256 MB of pixels
 constexpr long kMaxFileBytes = 256L << 20;
+// The reports name the limits in these units.
+static_assert(kMaxFileBytes % (1L << 20) == 0, "the file size limit is reported in whole MB");
 
 // Pixels are 0xAARRGGBB; alpha 0 is transparent.
 using Image = core::detail::DecodedImage;
@@ -33,10 +35,10 @@ std::vector<Image> images;               // handle h is images[h - 1]
 std::uint64_t pixelsHeld = 0;            // of all images
 Colour transparentColour = 0;             // black until first set
 
-// Why the load in progress failed, for ReportProblem; and the failures
-// already reported (file name and reason), each told once.
+// Why the load in progress failed; and the last failure of each file name,
+// for GetImageLoadFailure.
 std::string failure;
-std::set<std::string> reported;
+std::map<std::string, std::string> failures;
 
 bool fail(std::string reason) {
     if (failure.empty()) failure = std::move(reason);
@@ -55,7 +57,7 @@ bool readFile(const char* name, std::vector<unsigned char>& bytes) {
         std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
         bytes.insert(bytes.end(), chunk, chunk + n);
         if (bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) {
-            ok = fail("is larger than 256 MB");
+            ok = fail("is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
             break;
         }
         if (n < sizeof chunk) {
@@ -75,10 +77,11 @@ bool core::detail::imageSizeAllowed(std::uint64_t width, std::uint64_t height) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width == 0 || height == 0) return fail("has no pixels (" + size + ")");
     if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxPixels)
-        return fail("is " + size + ", over the limit of 16384 pixels a side and 16777216 in all");
+        return fail("is " + size + ", over the limit of " + std::to_string(kMaxImageSide) + " pixels a side and " +
+                    std::to_string(kMaxPixels) + " in all");
     if (width * height > kMaxTotalPixels - pixelsHeld)
-        return fail("is " + size + ", more than the pictures loaded before it leave room for "
-                    "(67108864 pixels in all)");
+        return fail("is " + size + ", more than the pictures loaded before it leave room for (" +
+                    std::to_string(kMaxTotalPixels) + " pixels in all)");
     return true;
 }
 
@@ -197,7 +200,7 @@ void writeImage(Framebuffer& fb, const RecordedDraw& draw, int top, int bottom) 
 void freeImages() {
     images.clear();
     pixelsHeld = 0;
-    reported.clear();
+    failures.clear();
 }
 
 void resetImageSettings() { transparentColour = 0; }
@@ -207,10 +210,8 @@ void resetImageSettings() { transparentColour = 0; }
 namespace {
 
 ImageHandle failedLoad(const char* fileName) {
-    std::string message = std::string(*fileName ? fileName : "(a picture with no file name)") + ": " +
-                          (failure.empty() ? "cannot be loaded" : failure);
+    failures[fileName] = failure.empty() ? "cannot be loaded" : failure;
     failure.clear();
-    if (reported.insert(message).second) ReportProblem(message.c_str());
     return -1;
 }
 
@@ -225,10 +226,21 @@ ImageHandle loadImage(const char* fileName) {
         if ((p & 0xFFFFFF) == transparentColour) p &= 0xFFFFFF;
     pixelsHeld += image.pixels.size();
     images.push_back(std::move(image));
+    failures.erase(fileName);
     return static_cast<ImageHandle>(images.size());
 }
 
 } // namespace
+
+int GetImageSize(ImageHandle image, int* width, int* height) {
+    return core::imageSize(image, width, height) ? 0 : -1;
+}
+
+const char* GetImageLoadFailure(const char* fileName) {
+    if (!fileName) return nullptr;
+    auto found = failures.find(fileName);
+    return found == failures.end() ? nullptr : found->second.c_str();
+}
 
 ImageHandle LoadImageFile(const char* fileName, int storage) {
     const ImageHandle handle = loadImage(fileName);

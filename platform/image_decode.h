@@ -1,8 +1,10 @@
 // Turning the bytes of a PNG or JPEG file into pixels, with libpng and
-// libjpeg (image_png_jpeg.cpp) on every build: Linux links the system's,
-// the other builds the same versions compiled from Debian's sources
-// (cmake/third_party.cmake). Reading the file, the size limits, handles, the
-// transparent colour, the reports and drawing are in image.cpp.
+// libjpeg (image_png_jpeg.cpp) on every build: Linux links the system's, the
+// other builds the Debian 12 versions that tools/fetch-third-party.sh pins,
+// compiled from their sources (cmake/third_party.cmake): the same upstream
+// releases, though the system's Debian revision may differ from the pin.
+// Reading the file, the size limits, handles, the transparent colour, the
+// reports and drawing are in image.cpp.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +38,8 @@ bool imageFailure(std::string reason);
 
 enum class ImageKind { Png, Jpeg };
 
-// Decodes a whole PNG or JPEG file (told apart by its first bytes). false,
+// Decodes a whole PNG or JPEG file, of the kind that image.cpp has told from
+// its first bytes. false,
 // with the reason kept, when it is truncated, corrupt or of a size refused;
 // out is then to be discarded.
 bool decodeImage(const std::vector<unsigned char>& bytes, ImageKind kind, DecodedImage& out);

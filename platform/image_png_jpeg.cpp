@@ -40,7 +40,9 @@ std::uint32_t be32(const unsigned char* p) {
 // libpng refuses a side past its user limits in words of its own ("Invalid
 // IHDR data"), while a picture too large is to be named so, whichever limit
 // it passes. libpng's limits stay set as a second guard. A header that is
-// cut or damaged is left to libpng to name.
+// cut or damaged is left to libpng to name: it stops at any header but a
+// whole one with a correct checksum, so that a picture it reads further has
+// the size checked here.
 bool pngDeclaredSizeAllowed(const std::vector<unsigned char>& bytes) {
     if (bytes.size() < 8 + 25) return true;
     const unsigned char* chunk = bytes.data() + 8;
@@ -83,7 +85,6 @@ bool decodePng(const std::vector<unsigned char>& bytes, DecodedImage& out,
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
-    if (!imageSizeAllowed(width, height)) png_error(png, "too large");
 
     // Everything becomes 8-bit RGBA.
     png_set_expand(png);
@@ -147,7 +148,7 @@ void jpegMessage(j_common_ptr cinfo, int level) {
 // is refused as corrupt.
 void jpegProgress(j_common_ptr cinfo) {
     if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
-        imageFailure("is a JPEG picture of more than 100 scans");
+        imageFailure("is a JPEG picture of more than " + std::to_string(kMaxJpegScans) + " scans");
         jpegErrorExit(cinfo);
     }
 }
@@ -169,10 +170,12 @@ bool decodeJpeg(const std::vector<unsigned char>& bytes, DecodedImage& out,
     progress.progress_monitor = jpegProgress;
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        !imageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    // With an image required, and from memory (which never suspends), the
+    // header is read whole or the error exit is taken.
+    jpeg_read_header(&cinfo, TRUE);
+    if (!imageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
-        return imageFailure("is not a whole JPEG picture (no header)");
+        return false;
     }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;

@@ -52,8 +52,20 @@ int EndPlatform();
 // device (/dev/zero, /dev/tty) or a FIFO, none of which a table or a picture
 // can be. Never waits, whatever the name points at. After nullptr, errno
 // says why: open's own reason, EISDIR for a folder, EINVAL for anything
-// else that is not a regular file.
+// else that is not a regular file. Where the name is not a file's name byte
+// for byte, it is tried once more in the system's own encoding of file names
+// (UTF-8 on Linux and in the browser; Windows converts the name itself);
+// never by the case of its letters (FindFileName).
 std::FILE* OpenRegularFile(const char* fileName);
+
+// The file that a name of the game (Shift-JIS, relative to the working
+// directory) opens, as its folder spells it: writes that spelling
+// (Shift-JIS, including the name's folder part) to actual, of capacity
+// bytes, and returns 0 when it is the name itself, 1 when the file's name
+// differs from it only in the case of its letters (the single file of its
+// folder that does, where names keep their case; the file the system opens
+// where they do not); -1 when no file answers to the name.
+int FindFileName(const char* name, char* actual, int capacity);
 
 // The most memory, in bytes, that the program can hope to hold: the
 // machine's physical memory, or less where the process is limited to less.
@@ -80,9 +92,17 @@ char* FixedToText(char* end, char* limit, double value, int decimals);
 
 // Decodes a PNG or JPEG file (chosen by its content). storage 0 or 1; the
 // caller relies only on the handle. -1 when the file is missing, truncated,
-// corrupt or of absurd dimensions; the failure is then reported with
-// ReportProblem, once for each file name and reason until EndPlatform.
+// corrupt or of absurd dimensions; GetImageLoadFailure then says why
+// (nothing is reported: the game tells the player).
 ImageHandle LoadImageFile(const char* fileName, int storage);
+// The size of a loaded image in pixels: 0, or -1 (the sizes untouched) for
+// a handle that holds no image.
+int GetImageSize(ImageHandle image, int* width, int* height);
+// Why the last LoadImageFile of this file name failed, in words that follow
+// the name ("cannot be opened: No such file or directory", "is not a whole
+// PNG picture (truncated)"); nullptr when no load of the name has failed
+// since InitPlatform. The text stays until EndPlatform.
+const char* GetImageLoadFailure(const char* fileName);
 // Pixels of this colour are transparent in images loaded afterwards.
 // Black until first set.
 int SetTransparentColour(int red, int green, int blue);
@@ -116,6 +136,20 @@ constexpr bool IsShiftJisLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// The bytes of the code page 932 character at the start of zero-terminated
+// text: 1 or 2, or 0 for a byte that starts no character, a lead byte at the
+// end, or a pair that code page 932 leaves unassigned.
+int ShiftJisCharacterLength(const char* text);
+// Reads one UTF-8 character (the shortest form, no surrogate, at most
+// U+10FFFF) at the start of the length bytes of text and returns its
+// length; 0 when the bytes start no UTF-8 character. Writes its code page
+// 932 form, one or two bytes, to out and their number to *outLength: 0 for
+// a character that code page 932 lacks (the six that other systems write
+// for its own, such as U+301C for 0x8160, have their codes). *scalar gets
+// the character's Unicode scalar. With out nullptr only the length is
+// given. The same bytes on every build.
+int Utf8ToShiftJis(const char* text, int length, char* out, int* outLength, std::uint32_t* scalar);
+
 // Draws Shift-JIS text with its top-left corner at (x, y). The edge colour
 // is accepted for the calling convention; the font has no edge.
 int DrawTextAt(int x, int y, const char* text, Colour colour, Colour edgeColour);
@@ -140,7 +174,7 @@ int GetMouseButtons();
 
 // Tells the player, in one line, about a file of the game that is missing or
 // bad (a table that cannot be read or is cut short, a picture that cannot be
-// loaded). The message is Shift-JIS, names the file as the game opened it
+// loaded, a cell that does not read as the number it looks like). The message is Shift-JIS, names the file as the game opened it
 // (relative to the working directory) and says what was wrong, for example
 // "spell.csv: cannot be opened: No such file or directory". Nothing is
 // shown in the window and nothing else changes.

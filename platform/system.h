@@ -4,9 +4,47 @@
 // POSIX's strtod_l), win32/system.cpp on Windows.
 #pragma once
 
+#include <cstring>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace core::detail {
+
+// Whether two Shift-JIS names are the same but for the case of their ASCII
+// letters (the bytes of a double-byte character are compared as they are:
+// its second byte may be a letter).
+inline bool sameButForCase(const char* a, const char* b) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    while (*a && *b) {
+        const unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (IsShiftJisLeadByte(x)) {
+            if (x != y || a[1] != b[1] || a[1] == '\0') return false;
+            a += 2;
+            b += 2;
+            continue;
+        }
+        if (lower(x) != lower(y)) return false;
+        ++a, ++b;
+    }
+    return *a == *b;
+}
+
+// The last part of a name (after its last / or \ outside a double-byte
+// character) begins at the returned offset.
+inline std::size_t baseNameAt(const char* name) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; name[i];) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (IsShiftJisLeadByte(c) && name[i + 1]) {
+            i += 2;
+            continue;
+        }
+        if (c == '/' || c == '\\') at = i + 1;
+        ++i;
+    }
+    return at;
+}
 
 // The working directory's name as text for a message (UTF-8 on Windows, the
 // name's own bytes on Linux); empty when it cannot be read.

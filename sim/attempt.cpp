@@ -7,6 +7,7 @@
 
 #include "data/records.h"
 #include "platform/platform.h"
+#include "sim/practice_target.h"
 #include "sim/run_state.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"
@@ -44,19 +45,21 @@ void trainAfterAttempt() {
     addToPattern(spells[static_cast<std::size_t>(runState.currentSpell)].slot, attemptedPatternGrowth);
     countUp(runState.steps);
 
-    // 64-bit: n + maxStage may pass the 32-bit range.
-    const std::int64_t spellCount = static_cast<std::int64_t>(spells.size());
-    const std::int64_t target = runState.practiceTarget;
-    if (target < spellCount) {
-        // A negative target names no spell and trains nothing more.
-        if (target >= 0) addToPattern(spells[static_cast<std::size_t>(target)].slot, spellTargetPatternGrowth);
-    } else if (target < spellCount + runState.maxStage) {
-        const std::int64_t stage = target - spellCount;
+    const PracticeTarget target = practiceTargetOf(runState.practiceTarget);
+    switch (target.kind) {
+    case PracticeTarget::None:
+        break;
+    case PracticeTarget::Spell:
+        addToPattern(spells[static_cast<std::size_t>(target.index)].slot, spellTargetPatternGrowth);
+        break;
+    case PracticeTarget::Stage:
         runState.dodgeSkill += stageTargetDodgeGrowth;
         for (const SpellRecord& spell : spells)
-            if (spell.stage == stage) addToPattern(spell.slot, stageTargetPatternGrowth);
-    } else {
+            if (spell.stage == target.index) addToPattern(spell.slot, stageTargetPatternGrowth);
+        break;
+    case PracticeTarget::Ex:
         runState.dodgeSkill += exTargetDodgeGrowth;
+        break;
     }
 }
 

@@ -7,6 +7,8 @@
 #   sources  what fetching Debian's source packages of zlib, libpng and
 #            libjpeg-turbo takes (tools/fetch-third-party.sh): dpkg-dev, and
 #            deb-src lines for the Debian release's main suite
+#   deb    the Debian package (make deb): dpkg-dev for dpkg-shlibdeps, and
+#          file, with which CPack's Debian generator reads the programs' type
 #   fuzz   the fuzz targets (make fuzz)
 #   web    the web page's build (make web): emscripten, Node.js, node-acorn
 #          for emcc's minifier, python3 for the Shift-JIS literals, zip,
@@ -35,13 +37,15 @@ add_sources() { packages="$packages dpkg-dev"; want_sources=1; }
 for group in "$@"; do
     case "$group" in
         run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
-        # file: CPack's Debian generator reads the programs' type with it.
-        test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace dpkg-dev file" ;;
+        # The package's checkers: lintian, appstream (appstreamcli) and
+        # desktop-file-utils (desktop-file-validate).
+        test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace dpkg-dev file lintian appstream desktop-file-utils" ;;
+        deb) packages="$packages dpkg-dev file" ;;
         # The cross compiler with posix threads, GoogleTest's sources for it,
         # wine and the desktop test tools, procps for pgrep, and zip/unzip to
-        # pack and look into the zip by hand.
+        # pack and look into the zip by hand, icoutils to read the exe's icon back.
         # Its zlib, libpng and libjpeg-turbo are compiled from Debian's sources.
-        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip"
+        windows) packages="$packages cmake make g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps zip unzip icoutils"
                  add_sources ;;
         sources) add_sources ;;
         # python3 writes the game's Shift-JIS literals as escapes for clang.
@@ -58,7 +62,7 @@ for group in "$@"; do
                   command -v npm >/dev/null 2>&1 || packages="$packages npm"
                   npm_dirs="$npm_dirs tests/web"
                   [ "$group" = web-bench ] && npm_dirs="$npm_dirs bench/web" ;;
-        *) echo "install-deps: unknown group '$group' (run, test, windows, sources, fuzz, web, web-test or web-bench)"; exit 2 ;;
+        *) echo "install-deps: unknown group '$group' (run, test, windows, sources, deb, fuzz, web, web-test or web-bench)"; exit 2 ;;
     esac
 done
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/records.h"
+#include "sim/practice_target.h"
 #include "sim/run_state.h"
 #include "ui/layout.h"
 #include "ui/text_fit.h"
@@ -35,12 +36,6 @@ MenuButton makeLabel(const char* text, int x, int y, std::int32_t target, bool h
                                                              : MakeColour(255, 255, 255);
     label.hoverColour = MakeColour(128, 255, 128);
     return label;
-}
-
-// Targets are computed wide: a stage number from the table may be near the
-// integer limit, and the conversion back wraps rather than overflowing.
-std::int32_t wideTarget(std::int64_t value) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
 // Appends text at end, stopping before limit; returns the new end.
@@ -123,7 +118,6 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
                  std::vector<MenuButton>& stagePart, std::size_t& stageCount, bool skipRetired, bool held) {
     spellPart.clear();
     stagePart.clear();
-    const std::int64_t spellCount = static_cast<std::int64_t>(spells.size());
     char text[spellTextCapacity];
 
     RetiredSpells retired;
@@ -145,7 +139,7 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
         spellLabelText(text, spell.name, patternKnowledge(spell), hitRate);
         const int row = static_cast<int>(spellPart.size());
         spellPart.push_back(makeLabel(text, kSpellColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                      static_cast<std::int32_t>(i), held));
+                                      spellPracticeTarget(i), held));
     }
     if (retiredFrom != spells.size()) retired.stepOver(retiredFrom, i);
 
@@ -159,7 +153,7 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
             formatShiftJisTextf(text, kTextCapacity, "%dステージ", static_cast<int>(stage));
             const int row = static_cast<int>(stagePart.size());
             stagePart.push_back(makeLabel(text, kStageColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                          wideTarget(spellCount + stage), held));
+                                          stagePracticeTarget(stage), held));
         }
         ++stageCount;
     }
@@ -167,7 +161,7 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
     if (stageCount < rowLimit) {
         const int row = static_cast<int>(stageCount);
         stagePart.push_back(makeLabel("EXステージ", kStageColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                      wideTarget(spellCount + runState.maxStage + 1), held));
+                                      exPracticeTarget(), held));
     }
 }
 

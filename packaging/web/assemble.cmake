@@ -1,13 +1,17 @@
 # Puts the web page together in OUT: the page's files from SOURCES, the
-# program from PROGRAM, the icon's pictures from ICONS, the font's licence and
-# workbox-window (the page's side of the service worker) gathered in STAGE,
-# then finished by finish.js (files named by their contents, the service
-# worker made by Workbox).
-#   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DSTAGE=... -DOUT=... -DNODE=... -P assemble.cmake
+# program from PROGRAM, the balance tool's program from BALANCE, the icon's
+# pictures from ICONS, the game's licence (GAME_LICENCE) and the font's, the
+# project's VERSION written into the page, and workbox-window (the page's
+# side of the service worker) gathered in STAGE, then finished by finish.js
+# (files named by their contents, the service worker made by Workbox; the
+# balance tool's files, balance-*, kept when first asked for, not at the
+# first visit).
+#   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DGAME_LICENCE=... -DVERSION=... -DBALANCE=...
+#         -DSTAGE=... -DOUT=... -DNODE=... -P assemble.cmake
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
-file(COPY ${SOURCES}/index.html ${SOURCES}/page.js ${SOURCES}/update.js ${SOURCES}/quillmere.webmanifest
-     DESTINATION ${STAGE})
+file(COPY ${SOURCES}/index.html ${SOURCES}/page.js ${SOURCES}/course-tools.js ${SOURCES}/update.js
+     ${SOURCES}/quillmere.webmanifest DESTINATION ${STAGE})
 file(COPY ${PROGRAM}/quillmere.js ${PROGRAM}/quillmere.wasm ${PROGRAM}/quillmere.data DESTINATION ${STAGE})
 file(COPY_FILE ${ICONS}/32x32/quillmere.png ${STAGE}/icon-32.png)
 file(COPY_FILE ${ICONS}/256x256/quillmere.png ${STAGE}/icon-256.png)
@@ -15,6 +19,12 @@ foreach(icon icon-192.png icon-512.png icon-maskable-512.png)
   file(COPY_FILE ${ICONS}/web/${icon} ${STAGE}/${icon})
 endforeach()
 file(COPY_FILE ${LICENCE} ${STAGE}/font-licence.txt)
+file(COPY_FILE ${GAME_LICENCE} ${STAGE}/licence.txt)
+file(READ ${STAGE}/index.html page)
+string(REPLACE "@QUILLMERE_VERSION@" "${VERSION}" page "${page}")
+file(WRITE ${STAGE}/index.html "${page}")
+file(COPY ${SOURCES}/balance-worker.js ${BALANCE}/balance-program.js ${BALANCE}/balance-program.wasm
+     DESTINATION ${STAGE})
 
 # workbox-window as its package builds it, less the line that names its
 # source map (not shipped).

@@ -118,14 +118,23 @@
     return {name: name, files: files};
   }
 
+  const courseTools = window.quillmereCourseTools;
+
   async function playChosen(name, entries) {
     if (!entries.length) {
       say('That folder holds no files.');
       return;
     }
+    const inside = courseTools && courseTools.folderInside(name, entries);
+    if (inside) {
+      say(inside);
+      return;
+    }
     const mine = generation;
     const course = await readCourse(name, entries);
-    if (mine === generation) start(course);
+    if (mine !== generation) return;
+    start(course);
+    if (courseTools) courseTools.chosen(name, entries);
   }
 
   // From the picker: paths as "folder/sub/file".
@@ -140,7 +149,10 @@
     }));
   });
   ownButton.addEventListener('click', function () { folderInput.click(); });
-  shippedButton.addEventListener('click', function () { start(null); });
+  shippedButton.addEventListener('click', function () {
+    start(null);
+    if (courseTools) courseTools.chosen(null);
+  });
 
   // A dropped folder (or dropped files, taken as a folder of their own).
   function entriesOf(directory, prefix, out) {

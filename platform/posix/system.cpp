@@ -1,6 +1,9 @@
 // The system services of the shared platform code on Linux: files by their
-// byte names, regular files only, the memory the process may use, the
-// working directory's name, and numbers read in the C locale.
+// byte names (and, for a Shift-JIS name that names nothing, by its UTF-8
+// form, the encoding of Linux's and the browser's file names), regular
+// files only, the memory the process may use, the working directory's
+// name, and numbers read in the C locale.
+#include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/resource.h>
@@ -11,15 +14,63 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/core.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 
+namespace {
+
+// The UTF-8 form of a Shift-JIS name with characters beyond ASCII, or
+// empty: for an ASCII name, or one that is not Shift-JIS (or is UTF-8
+// already), the bytes are the only name.
+std::string utf8Name(const char* name) {
+    bool wide = false;
+    for (const char* p = name; *p; ++p) wide |= static_cast<unsigned char>(*p) >= 0x80;
+    if (!wide) return std::string();
+    std::string utf8 = core::shiftJisToUtf8(name);
+    // Bytes that are not Shift-JIS come out as \xNN: then no such name.
+    if (utf8.find("\\x") != std::string::npos && std::string(name).find("\\x") == std::string::npos)
+        return std::string();
+    return utf8;
+}
+
+// A name of the system (UTF-8, or bytes that are not) as the game's text.
+std::string shiftJisName(const char* name) {
+    std::string out;
+    const int length = static_cast<int>(std::strlen(name));
+    for (int i = 0; i < length;) {
+        char bytes[2];
+        int n = 0;
+        const int read = Utf8ToShiftJis(name + i, length - i, bytes, &n, nullptr);
+        if (read == 0 || n == 0) return name;
+        out.append(bytes, static_cast<std::size_t>(n));
+        i += read;
+    }
+    return out;
+}
+
+int openName(const char* fileName) {
+    // Not blocking: opening a FIFO would otherwise wait for a writer.
+    return open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+} // namespace
+
 std::FILE* OpenRegularFile(const char* fileName) {
     if (fileName == nullptr) return nullptr;
-    // Not blocking: opening a FIFO would otherwise wait for a writer.
-    int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = openName(fileName);
+    if (fd < 0 && errno == ENOENT) {
+        const std::string utf8 = utf8Name(fileName);
+        if (!utf8.empty()) {
+            fd = openName(utf8.c_str());
+            if (fd < 0 && errno != ENOENT) return nullptr;
+            if (fd < 0) errno = ENOENT;
+        }
+    }
     if (fd < 0) return nullptr;
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -33,6 +84,37 @@ std::FILE* OpenRegularFile(const char* fileName) {
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) close(fd);
     return file;
+}
+
+int FindFileName(const char* name, char* actual, int capacity) {
+    if (name == nullptr || actual == nullptr || capacity <= 0 || *name == '\0') return -1;
+    auto give = [&](const std::string& text, int result) {
+        if (text.size() >= static_cast<std::size_t>(capacity)) return -1;
+        std::memcpy(actual, text.c_str(), text.size() + 1);
+        return result;
+    };
+    struct stat status {};
+    const std::string utf8 = utf8Name(name);
+    if (stat(name, &status) == 0 || (!utf8.empty() && stat(utf8.c_str(), &status) == 0)) return give(name, 0);
+    // The folder's entries, for the one whose name differs only in case.
+    const std::size_t base = core::detail::baseNameAt(name);
+    const std::string folder = base == 0 ? std::string(".") : std::string(name, base);
+    const std::string utf8Folder = utf8Name(folder.c_str());
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr && !utf8Folder.empty()) dir = opendir(utf8Folder.c_str());
+    if (dir == nullptr) return -1;
+    std::string match;
+    int matches = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string entryName = shiftJisName(entry->d_name);
+        if (core::detail::sameButForCase(entryName.c_str(), name + base)) {
+            match = entryName;
+            ++matches;
+        }
+    }
+    closedir(dir);
+    if (matches != 1) return -1;
+    return give(std::string(name, base) + match, 1);
 }
 
 std::uint64_t UsableMemoryBytes() {

@@ -251,9 +251,3 @@ const char* pacingMethod() { return "clock_nanosleep"; }
 
 } // namespace window::system
 
-// Problems: on standard error, where a desktop's session log or the terminal
-// that started the game shows them.
-int ReportProblem(const char* message) {
-    if (message) core::writeProblemLine(message);
-    return 0;
-}

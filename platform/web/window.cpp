@@ -210,11 +210,3 @@ int PresentFrame() {
     return 0;
 }
 
-// ---------------------------------------------------------------------------
-// Problems: on standard error, which the page shows under the picture and
-// in the browser's console.
-
-int ReportProblem(const char* message) {
-    if (message) core::writeProblemLine(message);
-    return 0;
-}

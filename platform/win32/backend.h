@@ -40,4 +40,16 @@ std::wstring errorText(DWORD error);
 // window cannot be made, and why.
 void tellCannotStart(const std::wstring& reason);
 
+// Whether standard error goes nowhere, as when Explorer starts the game: no
+// handle, or one of no known kind.
+bool standardErrorGoesNowhere();
+// Keeps a problem's message (Shift-JIS) of the start-up for the boxes below.
+void noteProblem(const char* message);
+// Once, at the first frame, when standard error goes nowhere: a box saying
+// that there is no course in the working folder (spell.csv cannot be
+// opened; with the advice to extract the zip when the folder is a temporary
+// one), or else a box listing the course's errors; warnings alone and a
+// good course show nothing (course_boxes.cpp).
+void tellCourseProblems();
+
 } // namespace win32

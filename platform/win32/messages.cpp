@@ -167,6 +167,8 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
 namespace window::system {
 
 void handleEvents() {
+    // The first frame's: the start-up has read every file.
+    win32::tellCourseProblems();
     MSG message;
     while (!state().closed && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) dispatch(message);
 }

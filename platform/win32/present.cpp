@@ -76,12 +76,12 @@ void showBands(const core::Framebuffer& fb, const Placement& p, const std::vecto
 // Wine keeps the window's pixels on its side and sends them to the X server
 // when the thread looks at its messages and finds none waiting: a look for a
 // message number that none carries (so that messages already waiting, as
-// after an activation, do not count), then a moment for the server.
+// after an activation, do not count). The server shows them a little later;
+// the test that asked for the frame shoots the window until it does.
 void waitUntilShown() {
     MSG message;
     constexpr UINT kNoMessage = WM_APP + 0x3FFF;
     PeekMessageW(&message, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
-    Sleep(50);
 }
 
 } // namespace window::system

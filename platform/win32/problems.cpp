@@ -1,7 +1,8 @@
 // What the Win32 backend tells the player. A GUI program has no console, so
 // a problem's line goes to the debugger's output (DebugView or a debugger
 // shows it), and to standard error as well when the program was started
-// with one (from a console with redirection, or under wine). A game that
+// with one (from a console with redirection, or under wine); without one,
+// the start-up's problems are told in a box (course_boxes.cpp). A game that
 // cannot start says so in a message box too, since nothing else would show.
 #include <windows.h>
 
@@ -27,8 +28,7 @@ std::wstring wideFromUtf8(const std::string& text) {
 // standard error when there is one.
 void writeLine(const std::string& line) {
     OutputDebugStringW(wideFromUtf8(line).c_str());
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error != nullptr && error != INVALID_HANDLE_VALUE && GetFileType(error) != FILE_TYPE_UNKNOWN) {
+    if (!win32::standardErrorGoesNowhere()) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     }
@@ -60,6 +60,8 @@ void tellCannotStart(const std::wstring& reason) {
 } // namespace win32
 
 int ReportProblem(const char* message) {
-    if (message) writeLine(core::problemLine(message) + "\n");
+    if (!message) return 0;
+    writeLine(core::problemLine(message) + "\n");
+    win32::noteProblem(message);
     return 0;
 }

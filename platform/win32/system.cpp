@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -78,6 +79,28 @@ std::FILE* OpenRegularFile(const char* fileName) {
     std::FILE* file = _fdopen(fd, "rb");
     if (file == nullptr) _close(fd);
     return file;
+}
+
+int FindFileName(const char* name, char* actual, int capacity) {
+    if (name == nullptr || actual == nullptr || capacity <= 0 || *name == '\0') return -1;
+    const std::wstring wide = win32::wideFromShiftJis(name);
+    if (wide.empty()) return -1;
+    // Windows opens a name whatever the case of its letters; the folder's
+    // own spelling is the entry that the name finds.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(wide.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    FindClose(search);
+    const int bytes = WideCharToMultiByte(932, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return -1;
+    std::string entry(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(932, 0, found.cFileName, -1, &entry[0], bytes, nullptr, nullptr);
+    entry.resize(static_cast<std::size_t>(bytes) - 1);
+    const std::size_t base = core::detail::baseNameAt(name);
+    const std::string spelled = std::string(name, base) + entry;
+    if (spelled.size() >= static_cast<std::size_t>(capacity)) return -1;
+    std::memcpy(actual, spelled.c_str(), spelled.size() + 1);
+    return spelled == name ? 0 : core::detail::sameButForCase(spelled.c_str(), name) ? 1 : 0;
 }
 
 std::uint64_t UsableMemoryBytes() {

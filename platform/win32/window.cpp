@@ -139,12 +139,18 @@ bool openWindow(const core::Settings& settings) {
 }
 
 void raiseWindow() {
-    // A new window comes up active, as a freshly started program's window
-    // does; WM_ACTIVATEAPP says otherwise if it is not.
-    state().active = true;
-    ShowWindow(theWindow.handle, SW_SHOW);
-    SetForegroundWindow(theWindow.handle);
+    if (variant::refusesForeground()) {
+        ShowWindow(theWindow.handle, SW_SHOWNOACTIVATE);
+    } else {
+        ShowWindow(theWindow.handle, SW_SHOW);
+        SetForegroundWindow(theWindow.handle);
+    }
     UpdateWindow(theWindow.handle);
+    // Windows may refuse the foreground (its foreground lock, for a program
+    // started while the user works in another): the window is then shown
+    // inactive, and no message says so, since it never was active. Whether
+    // it is, is read; any activation after this is told by its messages.
+    state().active = GetForegroundWindow() == theWindow.handle;
 }
 
 void closeWindow() {

@@ -11,11 +11,10 @@ std::int64_t FramePacer::deadlineAfter(std::int64_t now) {
     if (running_) {
         ++frames_;
         // Frame n of a schedule is due at base + n / rate; computed from the
-        // base each time, the rounding of one period never accumulates
-        // (2^63 ns is about 292 years).
-        const std::int64_t due = base_ + frames_ * 1000000000LL / rate_;
+        // base each time, the rounding of one period never accumulates.
+        const std::int64_t due = base_ + offsetOf(frames_);
         if (now - due <= maxLateFrames * period()) {
-            next_ = base_ + (frames_ + 1) * 1000000000LL / rate_;
+            next_ = base_ + offsetOf(frames_ + 1);
             return std::max(next_, now);
         }
     }

@@ -37,6 +37,14 @@ public:
 
     std::int64_t period() const { return 1000000000LL / rate_; }
 
+    // When frame n of a schedule is due after the frame that started it:
+    // n / rate seconds, rounded down to the nanosecond. Worked out in whole
+    // seconds and the frames of the last one, so that it holds for any n
+    // whose time a 64-bit count of nanoseconds holds (about 292 years).
+    std::int64_t offsetOf(std::int64_t frame) const {
+        return frame / rate_ * 1000000000LL + frame % rate_ * 1000000000LL / rate_;
+    }
+
 private:
     static constexpr int maxLateFrames = 3;
 

@@ -22,7 +22,12 @@ void held();
 // EndPlatform, before the window closes.
 void ending();
 // Whether the window must not be made, so that a test sees what a player
-// sees when it cannot be.
+// sees when it cannot be. Asked by the Win32 backend only.
 bool refusesWindow();
+// Whether the window is to be shown without being given the foreground, as
+// when Windows refuses it (its foreground lock: a program started while
+// the user works in another), so that a test sees the game hold until the
+// player activates its window. Asked by the Win32 backend only.
+bool refusesForeground();
 
 } // namespace variant

@@ -6,10 +6,14 @@
 // that QUILLMERE_FRAME_FILE names, the frame PresentFrame has just shown is
 // written to F as a binary PPM, the ".ask" file removed, and the loop stands
 // still, drawing and showing nothing, until "<F>.go" appears (and is
-// removed). Plain standard C files, so the same on every backend.
+// removed). Plain standard C files, so the same on the SDL and the Win32
+// backend, whose tests use this variant (the web page's tests stop the
+// page's program by a hook of their own: there sleepUntil does not sleep).
 //
-// With QUILLMERE_REFUSE_WINDOW set, the backend is told not to make its
-// window, and fails as it does when the system cannot make one.
+// With QUILLMERE_REFUSE_WINDOW set, the Win32 backend is told not to make
+// its window, and fails as it does when the system cannot make one; with
+// QUILLMERE_REFUSE_FOREGROUND set, it shows its window without the
+// foreground, as when Windows refuses it. The SDL backend asks neither.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +46,10 @@ bool writeFrame(const std::string& path) {
             row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(pixel >> 8);
             row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(pixel);
         }
-        std::fwrite(row.data(), 1, row.size(), file);
+        if (std::fwrite(row.data(), 1, row.size(), file) != row.size()) {
+            std::fclose(file);
+            return false;
+        }
     }
     return std::fclose(file) == 0;
 }
@@ -75,5 +82,6 @@ void held() {}
 void ending() {}
 
 bool refusesWindow() { return std::getenv("QUILLMERE_REFUSE_WINDOW") != nullptr; }
+bool refusesForeground() { return std::getenv("QUILLMERE_REFUSE_FOREGROUND") != nullptr; }
 
 } // namespace variant

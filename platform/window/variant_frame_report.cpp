@@ -58,5 +58,6 @@ void ending() {
 }
 
 bool refusesWindow() { return false; }
+bool refusesForeground() { return false; }
 
 } // namespace variant

@@ -10,5 +10,6 @@ void frameTimed(std::int64_t) {}
 void held() {}
 void ending() {}
 bool refusesWindow() { return false; }
+bool refusesForeground() { return false; }
 
 } // namespace variant

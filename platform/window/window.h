@@ -82,9 +82,9 @@ namespace system {
 // made (the player is told why where nothing else would show it), and
 // nothing is then left open.
 bool openWindow(const core::Settings& settings);
-// Shows the new window in front, active as a newly started program's
-// window is (state().active as the system then says), with the cleared
-// drawing area in it.
+// Shows the new window, in front where the system lets it, with the cleared
+// drawing area in it, and sets state() as the system then says: a window
+// kept from the foreground (Windows' foreground lock) is not active.
 void raiseWindow();
 void closeWindow();
 // The title, Shift-JIS as the game gave it.
@@ -105,8 +105,8 @@ bool readyToShow(const core::Framebuffer& frame);
 void showWhole(const core::Framebuffer& frame, const Placement& placement, Size client);
 // The rectangles of the frame, at their places.
 void showBands(const core::Framebuffer& frame, const Placement& placement, const std::vector<core::Rect>& bands);
-// Waits until the window system has drawn what was shown (for a test that
-// then reads the window's pixels).
+// Hands what was shown to the window system (for a test that then reads the
+// window's pixels, until they are what was shown).
 void waitUntilShown();
 
 // The buttons held down now, as GetMouseButtons gives them.

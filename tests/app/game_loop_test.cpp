@@ -57,8 +57,8 @@ TEST_F(GameLoop, PlatformFailureEndsAtOnceWithMinusOne) {
 }
 
 // A good course is loaded without a word; a folder without the game's files
-// gives one line for each missing file, the picture loaded twice included
-// once, and the game runs all the same.
+// gives the course check's one line for each missing file (the sheet
+// named by no table is not looked for), and the game runs all the same.
 TEST_F(GameLoop, MissingFilesAreReportedOnceEachAndTheGameRuns) {
     headless::setFrameLimit(3);
     EXPECT_EQ(runGame(), 0);
@@ -70,11 +70,14 @@ TEST_F(GameLoop, MissingFilesAreReportedOnceEachAndTheGameRuns) {
     headless::setFrameLimit(3);
     EXPECT_EQ(runGame(), 0);
     EXPECT_EQ(headless::framesPresented(), 3);
-    const std::string missing = ": cannot be opened: No such file or directory";
+    const std::string missing = "cannot be opened: No such file or directory";
     EXPECT_EQ(headless::problems(),
-              (std::vector<std::string>{"on.png" + missing, "off.png" + missing,
-                                        "statusbar.PNG" + missing, "spell.csv" + missing,
-                                        "unit.csv" + missing}));
+              (std::vector<std::string>{
+                  "spell.csv: error: " + missing, "unit.csv: error: " + missing,
+                  "off.png: warning: " + missing +
+                      "; the normal-pace toggle shows nothing (its place still takes clicks)",
+                  "on.png: warning: " + missing + "; the fast-pace toggle shows nothing (its place still takes clicks)",
+                  "statusbar.PNG: warning: " + missing + "; the status panel has no background"}));
 }
 
 TEST_F(GameLoop, ConfiguresTheWindowBeforeStarting) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -205,25 +206,28 @@ TEST_F(CsvGrammar, ReleaseThenReload) {
     table.release();
 }
 
-// What the reader tells the player: one line for a file that cannot be
-// opened, a folder in its place, a 0x1A byte with text after it and a quote
-// that is never closed, each with the byte offset; nothing for a good file
-// or for a 0x1A that is the file's last byte.
-TEST_F(CsvGrammar, ProblemsAreReportedWithTheOffset) {
+// What the reading finds out besides the cells, for the course check: why
+// a file was not read, a 0x1A byte with text after it and a quote that is
+// never closed (each with its offset and line), a last line without a line
+// break, and the line each row begins on (a line break in quotes counted).
+// Nothing is reported: the check tells the player.
+TEST_F(CsvGrammar, ReadingTellsWhereTheProblemsAre) {
     struct Case {
         const char* name;
-        std::string bytes;  // empty: no file at all
-        std::string report; // empty: none
+        std::string bytes;        // empty: no file at all
+        std::string failure;
+        std::uint64_t mark, markLine, afterMark;   // mark 0: none
+        std::uint64_t quote, quoteLine;            // quote 0: none
+        std::uint32_t dropped;                     // the dropped last line; 0: none
+        std::vector<std::uint32_t> lines;          // of rows 0, 1, ...
     };
     const Case cases[] = {
-        {"good file", "a,b\n\"c,d\",e\n", ""},
-        {"0x1A as the last byte", "a,b\r\n\x1A", ""},
-        {"missing", "", "table.csv: cannot be opened: No such file or directory"},
-        {"0x1A with lines after it", "a,b\r\nc,d\x1A\r\ne,f\r\n",
-         "table.csv: a 0x1A byte at byte offset 8 ends the table; nothing after it is read"},
-        {"unclosed quote", "a,b\nc,\"d\ne,f\n",
-         "table.csv: the quote at byte offset 6 is never closed; the rest of the file is read as one "
-         "cell"},
+        {"good file", "a,b\n\"c,d\",e\n", "", 0, 0, 0, 0, 0, 0, {1, 2}},
+        {"0x1A as the last byte", "a,b\r\n\x1A", "", 0, 0, 0, 0, 0, 0, {1}},
+        {"missing", "", "cannot be opened: No such file or directory", 0, 0, 0, 0, 0, 0, {}},
+        {"0x1A with lines after it", "a,b\r\nc,d\x1A\r\ne,f\r\n", "", 8, 2, 7, 0, 0, 2, {1}},
+        {"unclosed quote", "a,b\nc,\"d\ne,f\n", "", 0, 0, 0, 6, 2, 0, {1}},
+        {"a line break in quotes", "h\n\"x\ny\",1\nz\nlast", "", 0, 0, 0, 0, 0, 5, {1, 2, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,21 +236,90 @@ TEST_F(CsvGrammar, ProblemsAreReportedWithTheOffset) {
         if (!c.bytes.empty()) writeFile("table.csv", c.bytes);
         CsvTable table;
         EXPECT_EQ(table.load("table.csv"), !c.bytes.empty());
-        table.release();
-        if (c.report.empty()) {
-            EXPECT_TRUE(headless::problems().empty());
-        } else {
-            ASSERT_EQ(headless::problems().size(), 1u);
-            EXPECT_EQ(headless::problems()[0], c.report);
+        const CsvReading& r = table.reading;
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.cutByMark, c.mark != 0);
+        if (c.mark) {
+            EXPECT_EQ(r.markOffset, c.mark);
+            EXPECT_EQ(r.markLine, c.markLine);
+            EXPECT_EQ(r.bytesAfterMark, c.afterMark);
         }
+        EXPECT_EQ(r.quoteOpen, c.quote != 0);
+        if (c.quote) {
+            EXPECT_EQ(r.quoteOffset, c.quote);
+            EXPECT_EQ(r.quoteLine, c.quoteLine);
+        }
+        EXPECT_EQ(r.lastLineDropped, c.dropped != 0);
+        if (c.dropped) EXPECT_EQ(r.lastLine, c.dropped);
+        ASSERT_EQ(table.rowCount, c.lines.size());
+        for (std::uint32_t row = 0; row < table.rowCount; ++row) EXPECT_EQ(r.lineOf(row), c.lines[row]) << row;
+        table.release();
+        EXPECT_TRUE(headless::problems().empty());
     }
     headless::reset();
     ASSERT_TRUE(std::filesystem::create_directory("folder.csv"));
     CsvTable table;
-    table.load("folder.csv");
+    EXPECT_FALSE(table.load("folder.csv"));
+    EXPECT_EQ(table.reading.failure, "is a folder, not a table");
     table.release();
-    EXPECT_EQ(headless::problems(), std::vector<std::string>{"folder.csv: is a folder, not a table"});
-    headless::reset();
+    EXPECT_TRUE(headless::problems().empty());
+}
+
+// A UTF-8 table (a byte order mark, or valid UTF-8 with a character beyond
+// ASCII, the header and the dropped last line counted) is read as code
+// page 932: every cell converted, the six characters other systems write
+// for code page 932's own to its codes, a character it lacks to 〓 and
+// kept with its row and column. Anything else is read byte for byte.
+TEST_F(CsvGrammar, Utf8TablesAreConvertedToShiftJis) {
+    using Encoding = CsvReading::Encoding;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Encoding encoding;
+        std::vector<std::string> cells;   // row 1's cells, as the game reads them
+        std::vector<std::uint32_t> lost;  // row, column, scalar of each character lacked
+    };
+    const Case cases[] = {
+        {"Excel's CSV UTF-8: a mark, CR LF", "\xEF\xBB\xBFid,name\r\n1,\xE6\x9C\x9D\xE9\x9C\xA7\r\n",
+         Encoding::Utf8WithMark, {"1", "\x92\xA9\x96\xB6"}, {}},
+        {"UTF-8 without a mark", "id,name\n2,\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xA9.png\n", Encoding::Utf8,
+         {"2", "\x83\x4C\x83\x83\x83\x89.png"}, {}},
+        {"the header alone is UTF-8", "\xE5\x90\x8D,x\n3,a\n", Encoding::Utf8, {"3", "a"}, {}},
+        {"the six of other systems",
+         "h\n\xE3\x80\x9C,\xE2\x88\x92,\xE2\x80\x96,\xC2\xA2,\xC2\xA3,\xC2\xAC\n", Encoding::Utf8,
+         {"\x81\x60", "\x81\x7C", "\x81\x61", "\x81\x91", "\x81\x92", "\x81\xCA"}, {}},
+        {"half-width katakana", "h\n\xEF\xBD\xB1\n", Encoding::Utf8, {"\xB1"}, {}},
+        {"characters code page 932 lacks", "h\nx\xC3\xA9y,\xF0\x9F\x98\x80\n", Encoding::Utf8,
+         {"x\x81\xACy", "\x81\xAC"}, {1, 0, 0xE9, 1, 1, 0x1F600}},
+        {"a mark, then bytes that are not UTF-8", "\xEF\xBB\xBFh\na\xFF" "b\n", Encoding::Utf8WithMark,
+         {"a\x81\xAC" "b"}, {1, 0, 0xFFFFFFFF}},
+        {"ASCII", "h\nabc\n", Encoding::ShiftJis, {"abc"}, {}},
+        {"Shift-JIS Japanese", "h\n\x92\xA9\x96\xB6\x82\xCC\n", Encoding::ShiftJis,
+         {"\x92\xA9\x96\xB6\x82\xCC"}, {}},
+        {"UTF-8 but one byte", "h\n\xE6\x9C\x9D\n\x82\n", Encoding::ShiftJis, {"\xE6\x9C\x9D"}, {}},
+        {"UTF-8 in the dropped last line", "h\nab\n\xC3\xA9", Encoding::Utf8, {"ab"}, {}},
+        {"a closing quote parts a character", "h\n\"a\xE6\"\x9C\x9D\n", Encoding::ShiftJis, {"a\xE6\x9C\x9D"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("table.csv", c.bytes);
+        CsvTable table;
+        ASSERT_TRUE(table.load("table.csv"));
+        EXPECT_EQ(table.reading.encoding, c.encoding);
+        ASSERT_GE(table.rowCount, 2u);
+        ASSERT_EQ(table.cellsOf(1), c.cells.size());
+        for (std::uint32_t k = 0; k < c.cells.size(); ++k) EXPECT_EQ(std::string(table.cell(1, k)), c.cells[k]) << k;
+        std::vector<std::uint32_t> lost;
+        for (const CsvReading::Unconverted& u : table.reading.unconverted)
+            lost.insert(lost.end(), {u.row, u.column, u.scalar});
+        EXPECT_EQ(lost, c.lost);
+        // The longest cell, as converted, still fits the capacity.
+        for (std::uint32_t row = 0; row < table.rowCount; ++row)
+            for (std::uint32_t k = 0; k < table.cellsOf(row); ++k)
+                EXPECT_LT(std::strlen(table.cell(row, k)), table.cellCapacity);
+        table.release();
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "data/records.h"
 #include "data/spell_table.h"
+#include "data/table_check.h"
 #include "data/unit_table.h"
 #include "platform/headless/headless.h"
 #include "sim/run_state.h"
@@ -107,13 +108,14 @@ TEST_F(TableMemory, TooLargeForTheMachineIsRefusedWithALine) {
                 struct rlimit limit {};
                 limit.rlim_cur = limit.rlim_max = 256 << 20;
                 setrlimit(RLIMIT_AS, &limit);
-                headless::echoProblems(true);
                 loadSpellTable();
                 loadUnitTable();
+                for (const CourseFinding& finding : courseFindings)
+                    std::fprintf(stderr, "%s\n", formatFinding(finding).c_str());
                 std::exit(spells.empty() && units.empty() ? 0 : 1);
             },
             ::testing::ExitedWithCode(0),
-            std::string(table) + ": is too large for this machine's memory; it is not loaded");
+            std::string(table) + ": error: is too large for this machine's memory; it is not loaded");
     }
 }
 

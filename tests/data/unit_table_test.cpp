@@ -66,13 +66,13 @@ TEST_F(UnitTable, SheetLookupByExactName) {
         EXPECT_STREQ(sheets[i].fileName, names[i]);
     }
     EXPECT_GE(sheets[0].image, 0);
-    // Names are compared byte for byte; whether Sheet.png opens sheet.png is
-    // the file system's affair: not on Linux, yes on Windows.
-#ifdef _WIN32
+    // Names are compared byte for byte, but Sheet.png, a name that differs
+    // from the file's only in case, opens sheet.png on every system, the
+    // folder's spelling kept for the course check's warning.
     EXPECT_GE(sheets[1].image, 0);
-#else
-    EXPECT_EQ(sheets[1].image, -1);
-#endif
+    EXPECT_NE(sheets[1].image, sheets[0].image);
+    EXPECT_STREQ(sheets[1].folderName, "sheet.png");
+    EXPECT_STREQ(sheets[0].folderName, "");
     EXPECT_GE(sheets[2].image, 0);
     EXPECT_NE(sheets[2].image, sheets[0].image);
     EXPECT_EQ(sheets[3].image, -1);
@@ -87,7 +87,7 @@ TEST_F(UnitTable, SheetLookupByExactName) {
     // each distinct name is loaded once, as a plain surface.
     const std::string t = "transparent 128 132 220";
     const std::vector<std::string> expectedCalls = {
-        t, "load sheet.png 1", t, t, "load Sheet.png 1", t, "load ./sheet.png 1",
+        t, "load sheet.png 1", t, t, "load sheet.png 1", t, "load ./sheet.png 1",
         t, "load missing.png 1", t, t};
     EXPECT_EQ(platformCalls(), expectedCalls);
 }

@@ -64,9 +64,15 @@ start_x() {
 }
 
 start_wm() {
+    # Openbox as installed, but for the animation of minimising and
+    # restoring: drawn over the window after the game's frame, it would
+    # leave the picture behind it to the next exposure. Arguments: more
+    # changes to its rc.xml (sed -e expressions).
+    sed -e 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' "$@" \
+        /etc/xdg/openbox/rc.xml >"$WORK/openbox-rc.xml"
     # Ready once it runs its start-up command: before that, a window mapped
     # during its own start can be left unmanaged and never shown.
-    openbox --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
+    openbox --config-file "$WORK/openbox-rc.xml" --startup "touch $WORK/wm-ready" >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     until_true [ -e "$WORK/wm-ready" ] || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
@@ -387,19 +393,26 @@ frame_shown() {
 }
 release_frame() {
     touch "$FRAME.go"
+    # Gone once the game has seen it: the next ask cannot take it away first.
+    until_true eval '[ ! -e "$FRAME.go" ]' || fail "the game did not go on after a frame"
 }
 
-# Asks the running game for the frame it has just shown and, while the game
-# stands still, takes the window's pixels; fails unless they are exactly that
-# frame as the window places it: scaled by the largest whole factor that
-# fits, centred, with black bars around. $1 names the check in a failure;
-# the two pictures are then kept in ${TMPDIR:-/tmp}.
-check_frame() {
-    local label=$1 width height area_width area_height scale left top differ kept
+# Lets one whole frame pass: the game shows the frame in progress and the
+# next one begins, so that the frame after it has read every event the
+# window system had sent before this was called (an exposure, a restoring,
+# an activation). What a test waits for after an event is that frame, not a
+# fixed time.
+pass_frame() {
     ask_frame
-    until_true frame_shown || fail "$label: the game wrote no frame (is it held?)"
-    import -window "$WID" "$WORK/shot.png"
+    until_true frame_shown || fail "$1: the game wrote no frame (is it held?)"
     release_frame
+}
+
+# True when a new shot of the window is exactly the frame written, as the
+# window places it (check_frame); else FRAME_PROBLEM says how it differs.
+window_shows_frame() {
+    local width height area_width area_height scale left top
+    import -window "$WID" "$WORK/shot.png"
     read -r width height < <(identify -format '%w %h\n' "$WORK/shot.png")
     read -r area_width area_height < <(identify -format '%w %h\n' "$FRAME")
     scale=$((width / area_width < height / area_height ? width / area_width : height / area_height))
@@ -410,12 +423,30 @@ check_frame() {
     [ "$top" -ge 0 ] || top=0
     convert -size "${width}x${height}" xc:black \( "$FRAME" -scale "$((scale * 100))%" \) \
         -geometry "+$left+$top" -composite "$WORK/expected.png"
-    differ=$(compare -metric AE "$WORK/shot.png" "$WORK/expected.png" null: 2>&1)
-    if [ "$differ" != 0 ]; then
+    FRAME_DIFFER=$(compare -metric AE "$WORK/shot.png" "$WORK/expected.png" null: 2>&1)
+    FRAME_PROBLEM="$FRAME_DIFFER of ${width}x${height} window pixels differ from the frame the game drew (scale $scale)"
+    [ "$FRAME_DIFFER" = 0 ]
+}
+
+# Asks the running game for the frame it has just shown and, while the game
+# stands still, takes the window's pixels; fails unless they are exactly that
+# frame as the window places it: scaled by the largest whole factor that
+# fits, centred, with black bars around. The game shows nothing new while it
+# stands still, so the window is shot again until its pixels are the frame:
+# the pixels the game has handed over may reach the screen after it wrote
+# the frame (under wine they go to the X server when the game looks at its
+# messages), and a window that never shows the frame fails. $1 names the
+# check in a failure; the two pictures are then kept in ${TMPDIR:-/tmp}.
+check_frame() {
+    local label=$1 kept
+    ask_frame
+    until_true frame_shown || fail "$label: the game wrote no frame (is it held?)"
+    if ! WAIT_SECONDS=${SHOWN_SECONDS:-10} until_true window_shows_frame; then
         kept=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-presentation.XXXXXX")
         cp "$WORK/shot.png" "$WORK/expected.png" "$kept/"
-        fail "$label: $differ of ${width}x${height} window pixels differ from the frame the game drew (scale $scale; pictures in $kept)"
+        fail "$label: $FRAME_PROBLEM (pictures in $kept)"
     fi
+    release_frame
     CHECKS=$((CHECKS + 1))
 }
 
@@ -427,6 +458,14 @@ white_pixels() {
 
 cover_mapped() {
     xdotool search --onlyvisible --name '^Event Tester$' >/dev/null 2>&1
+}
+
+# Closes the covering window and waits until the X server has taken it off
+# the screen (and sent the game its exposure).
+uncover_window() {
+    kill "$COVER_PID"
+    wait "$COVER_PID" 2>/dev/null
+    until_true eval '! cover_mapped' || fail "the covering window did not go"
 }
 
 # Maps another window, 300 x 150, over the middle and the status panel of
@@ -449,6 +488,7 @@ check_sizes() {
     for size in "$@"; do
         xdotool windowsize "$WID" "${size%x*}" "${size#*x}"
         until_true window_width_is "${size%x*}" || fail "the window was not resized to $size"
+        pass_frame "resized to $size"
         check_frame "resized to $size"
         sleep 0.2
         check_frame "resized to $size, later"

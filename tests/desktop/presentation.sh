@@ -15,7 +15,7 @@ wait_window
 xdotool windowfocus "$WID"
 # The pointer rests outside the window, over no control.
 xdotool mousemove 1300 950
-sleep 0.3
+pass_frame "first exposure"
 check_frame "first exposure"
 
 for i in 1 2 3 4 5 6; do
@@ -37,9 +37,8 @@ cover_window
 ask_frame
 until_true frame_shown || fail "the game showed no frame while covered"
 release_frame
-kill "$COVER_PID"
-wait "$COVER_PID" 2>/dev/null
-sleep 0.3
+uncover_window
+pass_frame "uncovered"
 check_frame "uncovered"
 sleep 0.2
 check_frame "uncovered, later"

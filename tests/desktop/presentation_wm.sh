@@ -11,15 +11,15 @@ start_game
 wait_window
 xdotool windowactivate --sync "$WID"
 xdotool mousemove 790 590
-sleep 0.3
+pass_frame "first exposure"
 check_frame "first exposure"
 sleep 0.2
 check_frame "first exposure, later"
 
 xdotool windowminimize --sync "$WID"
-sleep 0.5
+until_true picture_still || fail "minimised: the picture never stood still"
 xdotool windowactivate --sync "$WID"
-sleep 0.3
+pass_frame "restored from minimised"
 check_frame "restored from minimised"
 sleep 0.2
 check_frame "restored from minimised, later"
@@ -27,19 +27,21 @@ check_frame "restored from minimised, later"
 # A new window takes the focus (the loop holds) and covers the game; then it
 # is gone and the game is activated again.
 cover_window
-sleep 0.5
-kill "$COVER_PID"
-wait "$COVER_PID" 2>/dev/null
+until_true picture_still || fail "covered: the picture never stood still"
+uncover_window
 xdotool windowactivate --sync "$WID"
-sleep 0.3
+pass_frame "uncovered after a hold"
 check_frame "uncovered after a hold"
 sleep 0.2
 check_frame "uncovered after a hold, later"
 
+width=$(xwininfo -id "$WID" | awk '/^ *Width:/ {print $2}')
 wmctrl -i -r "$WID" -b add,maximized_vert,maximized_horz
-sleep 0.5
+until_true eval '! window_width_is "$width"' || fail "the window was not maximised"
+pass_frame "maximised"
 check_frame "maximised"
 wmctrl -i -r "$WID" -b remove,maximized_vert,maximized_horz
-sleep 0.5
+until_true window_width_is "$width" || fail "the window was not put back from maximised"
+pass_frame "back from maximised"
 check_frame "back from maximised"
 echo "PASS ($CHECKS frames compared)"

@@ -23,9 +23,10 @@ wait_exit
 [ "$STATUS" = 0 ] || fail "in an empty folder the status is $STATUS"
 folder=$(cd "$DATA" && pwd -P)
 missing="cannot be opened: No such file or directory"
-printf 'quillmere: in %s: %s: %s\n' "$folder" on.png "$missing" "$folder" off.png "$missing" \
-    "$folder" statusbar.PNG "$missing" "$folder" spell.csv "$missing" "$folder" unit.csv "$missing" \
-    >"$WORK/expected.err"
+printf 'quillmere: in %s: %s: %s\n' "$folder" "spell.csv: error" "$missing" "$folder" "unit.csv: error" "$missing" \
+    "$folder" "off.png: warning" "$missing; the normal-pace toggle shows nothing (its place still takes clicks)" \
+    "$folder" "on.png: warning" "$missing; the fast-pace toggle shows nothing (its place still takes clicks)" \
+    "$folder" "statusbar.PNG: warning" "$missing; the status panel has no background" >"$WORK/expected.err"
 grep '^quillmere: ' "$WORK/game.err" >"$WORK/lines.err"
 diff -u "$WORK/expected.err" "$WORK/lines.err" >&2 || fail "in an empty folder the game wrote other lines"
 echo "PASS"

@@ -28,10 +28,12 @@ for file in bin/quillmere lib/quillmere/quillmere; do
 done
 for file in share/quillmere/spell.csv share/quillmere/unit.csv share/quillmere/on.png \
             share/quillmere/off.png share/quillmere/statusbar.PNG share/quillmere/units.png \
-            share/applications/quillmere.desktop share/doc/quillmere/licences/mplus-bitmap-fonts.txt; do
+            share/applications/quillmere.desktop share/doc/quillmere/licences/mplus-bitmap-fonts.txt \
+            share/doc/quillmere/LICENSE share/man/man6/quillmere.6.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-for size in 32 64 128 256; do
+[ -n "$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)" ] || fail "no AppStream metadata is installed"
+for size in 16 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x$size/apps/quillmere.png"
     [ -f "$icon" ] || fail "no $size x $size icon"
     identify -format '%w %h' "$icon" | grep -qx "$size $size" || fail "the $size x $size icon has another size"

@@ -22,6 +22,29 @@ TEST(FramePacer, DeadlinesFollowTheFirstFrameExactly) {
     EXPECT_EQ(deadline, start + second);
 }
 
+// Frame n is due n / rate seconds after frame 0, rounded down, for as long
+// as a 64-bit count of nanoseconds lasts: at 60 Hz past the 9.2 billion
+// frames (4.9 years) where n x 10^9 itself leaves 64 bits, and at 100 years.
+TEST(FramePacer, FrameTimesHoldForYears) {
+    const struct {
+        int rate;
+        std::int64_t frame;
+        std::int64_t offset;
+    } cases[] = {
+        {60, 1LL, 16666666LL},
+        {60, 59LL, 983333333LL},
+        {60, 60LL, 1000000000LL},
+        {60, 61LL, 1016666666LL},
+        {7, 3LL, 428571428LL},
+        {60, 9223372036LL, 153722867266666666LL},
+        {60, 189216000007LL, 3153600000116666666LL},
+        {144, 1099511627779LL, 7635497415131944444LL},
+        {2147483647, 4611686018427387904LL, 2147483649000000000LL},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window::FramePacer(c.rate).offsetOf(c.frame), c.offset) << c.frame << " at " << c.rate;
+}
+
 TEST(FramePacer, ALateFrameKeepsTheGrid) {
     window::FramePacer pacer(60);
     pacer.deadlineAfter(0);

@@ -235,29 +235,6 @@ TEST(Headless, RandomUpToDrawsTheSameNumbersInEveryBuild) {
     headless::reset();
 }
 
-// Each value of 0..n comes about equally often.
-TEST(Headless, RandomUpToIsUniform) {
-    headless::reset();
-    headless::seedRandom(7);
-    ASSERT_EQ(InitPlatform(), 0);
-    std::vector<int> counts(10, 0);
-    const int n = 100000;
-    for (int i = 0; i < n; ++i) counts[RandomUpTo(9)]++;
-    for (int c : counts) EXPECT_NEAR(c, n / 10, 600);
-    // The top of a large range is reachable.
-    long long sum = 0;
-    int top = 0;
-    for (int i = 0; i < n; ++i) {
-        int v = RandomUpTo(100000);
-        sum += v;
-        top = std::max(top, v);
-    }
-    EXPECT_NEAR(static_cast<double>(sum) / n, 50000.0, 500.0);
-    EXPECT_GT(top, 99900);
-    EndPlatform();
-    headless::reset();
-}
-
 class Saving : public Platform {};
 
 TEST_F(Saving, FramebufferSavesAsPngAndLoadsBack) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/crc32.h"
 #include "platform/headless/png_writer.h"
 #include "tests/platform/platform_test.h"
 
@@ -120,16 +121,67 @@ TEST_F(Images, JpegDecodesBaselineProgressiveAndGrey) {
 
 // Each scan of a progressive file is a pass over the whole image, so a small
 // file of many scans at the largest accepted size would take minutes: files
-// of more than 100 scans are refused. 64 scans, one per coefficient, load.
+// of more than 100 scans are refused. 64 scans, one per coefficient, load,
+// and so do 100.
 TEST_F(Images, JpegScanCountIsLimited) {
-    ImageHandle image = LoadImageFile(fixture("scans64.jpg").c_str(), 0);
-    ASSERT_NE(image, -1);
-    DrawRectangle(0, 0, 20, 20, kBackground, 1);
-    DrawImage(0, 0, image, 0);
-    EXPECT_EQ(headless::pixel(0, 0), 0x808080u);
-    EXPECT_EQ(headless::pixel(7, 7), 0x808080u);
-    EXPECT_EQ(headless::pixel(8, 8), kBackground);
-    EXPECT_EQ(LoadImageFile(fixture("scans128.jpg").c_str(), 0), -1);
+    for (const char* file : {"scans64.jpg", "scans100.jpg"}) {
+        SCOPED_TRACE(file);
+        ImageHandle image = LoadImageFile(fixture(file).c_str(), 0);
+        ASSERT_NE(image, -1);
+        DrawRectangle(0, 0, 20, 20, kBackground, 1);
+        DrawImage(0, 0, image, 0);
+        EXPECT_EQ(headless::pixel(0, 0), 0x808080u);
+        EXPECT_EQ(headless::pixel(7, 7), 0x808080u);
+        EXPECT_EQ(headless::pixel(8, 8), kBackground);
+    }
+    EXPECT_EQ(GetImageLoadFailure(fixture("scans100.jpg").c_str()), nullptr);
+    for (const char* file : {"scans101.jpg", "scans128.jpg"}) {
+        EXPECT_EQ(LoadImageFile(fixture(file).c_str(), 0), -1) << file;
+        const char* why = GetImageLoadFailure(fixture(file).c_str());
+        ASSERT_NE(why, nullptr) << file;
+        EXPECT_STREQ(why, "is a JPEG picture of more than 100 scans");
+    }
+}
+
+// The size limits at their edges: 16384 pixels a side and 16777216 in all
+// load, one more is refused (the area's edge by the header alone, which is
+// checked before any pixel is decoded).
+TEST_F(Images, SizeLimitsAtTheirEdges) {
+    qmtest::TempDir dir;
+    const std::vector<std::uint32_t> pixels(16385, 0x336699);
+    struct Case {
+        int width;
+        int height;
+        bool loads;
+    };
+    const Case cases[] = {{16384, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false}};
+    for (const Case& c : cases) {
+        const std::string file = dir.file(std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
+        SCOPED_TRACE(file);
+        qmtest::writeBytes(file, core::detail::encodePng(c.width, c.height, pixels.data()));
+        const ImageHandle image = LoadImageFile(file.c_str(), 0);
+        EXPECT_EQ(image != -1, c.loads);
+        if (!c.loads) {
+            const char* why = GetImageLoadFailure(file.c_str());
+            ASSERT_NE(why, nullptr);
+            EXPECT_EQ(std::string(why), "is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                                            " pixels, over the limit of 16384 pixels a side and 16777216 in all");
+        }
+    }
+    // max_area.png's header (16384 x 1024, which loads: TotalImageAreaIsLimited)
+    // with one row more.
+    std::vector<unsigned char> header = qmtest::readBytes(fixture("max_area.png"));
+    header.resize(8 + 25);
+    header[8 + 8 + 6] = 0x04;   // height 0x0400 -> 0x0401
+    header[8 + 8 + 7] = 0x01;
+    const std::uint32_t crc = core::detail::crc32(header.data() + 12, 17);
+    for (int k = 0; k < 4; ++k) header[29 + k] = static_cast<unsigned char>(crc >> (24 - 8 * k));
+    const std::string tall = dir.file("16384x1025.png");
+    qmtest::writeBytes(tall, header);
+    EXPECT_EQ(LoadImageFile(tall.c_str(), 0), -1);
+    ASSERT_NE(GetImageLoadFailure(tall.c_str()), nullptr);
+    EXPECT_STREQ(GetImageLoadFailure(tall.c_str()),
+                 "is 16384 x 1025 pixels, over the limit of 16384 pixels a side and 16777216 in all");
 }
 
 // All images together hold at most four of the largest accepted: a table
@@ -141,11 +193,14 @@ TEST_F(Images, TotalImageAreaIsLimited) {
     EXPECT_EQ(LoadImageFile(big.c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
     EXPECT_EQ(LoadImageFile(fixture("baseline.jpg").c_str(), 0), -1);
-    // The picture that no longer fits says so, with its size.
-    ASSERT_EQ(headless::problems().size(), 3u);
-    EXPECT_EQ(headless::problems()[0],
-              big + ": is 16384 x 1024 pixels, more than the pictures loaded before it leave room "
-                    "for (67108864 pixels in all)");
+    // The picture that no longer fits says so, with its size; nothing is
+    // reported by the platform itself.
+    ASSERT_NE(GetImageLoadFailure(big.c_str()), nullptr);
+    EXPECT_EQ(std::string(GetImageLoadFailure(big.c_str())),
+              "is 16384 x 1024 pixels, more than the pictures loaded before it leave room "
+              "for (67108864 pixels in all)");
+    EXPECT_NE(GetImageLoadFailure(fixture("rgb8.png").c_str()), nullptr);
+    EXPECT_TRUE(headless::problems().empty());
     EndPlatform();
     start();
     EXPECT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
@@ -243,10 +298,10 @@ TEST_F(Images, BadFilesGiveMinusOne) {
     EXPECT_EQ(LoadImageFile(fixture("rgb8.png").c_str(), 0), first + 1);
 }
 
-// A failed load is reported in one line that names the file and says why;
-// the same file failing the same way again is not reported again, and a
-// good load reports nothing.
-TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
+// A failed load says why, by the file's name, for the game to tell the
+// player (the course check); a good load has no failure, and the platform
+// reports nothing itself.
+TEST_F(Images, FailedLoadsSayWhy) {
     qmtest::TempDir dir;
     std::vector<unsigned char> png = qmtest::readBytes(fixture("rgb8.png"));
     std::vector<unsigned char> jpeg = qmtest::readBytes(fixture("baseline.jpg"));
@@ -283,15 +338,17 @@ TEST_F(Images, FailedLoadsAreReportedOnceWithTheReason) {
         {dir.file("wide_crc.png"), "is not a whole PNG picture (IHDR: CRC error)"},
     };
     ASSERT_NE(LoadImageFile(fixture("rgb8.png").c_str(), 0), -1);
-    EXPECT_TRUE(headless::problems().empty());
+    EXPECT_EQ(GetImageLoadFailure(fixture("rgb8.png").c_str()), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::size_t before = headless::problems().size();
         EXPECT_EQ(LoadImageFile(c.file.c_str(), 0), -1);
         EXPECT_EQ(LoadImageFile(c.file.c_str(), 1), -1);
-        ASSERT_EQ(headless::problems().size(), before + 1);
-        EXPECT_EQ(headless::problems().back(), c.file + ": " + c.reason);
+        const char* why = GetImageLoadFailure(c.file.c_str());
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(std::string(why), c.reason);
     }
+    // The game tells the player; the platform reports nothing itself.
+    EXPECT_TRUE(headless::problems().empty());
 }
 
 // Only regular files are read: a FIFO would hold start-up until something

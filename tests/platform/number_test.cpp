@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/wide_multiply.h"
 #include "tests/platform/platform_test.h"
 
 namespace {
@@ -92,3 +93,26 @@ TEST(FixedToText, WritesWhatPrintfWrites) {
 }
 
 } // namespace
+
+// The 128-bit product that RandomUpTo takes its draw from, on a build with
+// no 128-bit type: products whose middle and high halves carry (worked out
+// apart from this code).
+TEST(MultiplyWide, GivesTheWhole128BitProduct) {
+    const struct {
+        std::uint64_t a, b, high, low;
+    } cases[] = {
+        {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE, 0x0000000000000001},
+        {0xFFFFFFFFFFFFFFFF, 0x0000000000000002, 0x0000000000000001, 0xFFFFFFFFFFFFFFFE},
+        {0x00000000FFFFFFFF, 0x00000000FFFFFFFF, 0x0000000000000000, 0xFFFFFFFE00000001},
+        {0x0000000100000000, 0x0000000100000000, 0x0000000000000001, 0x0000000000000000},
+        {0xFFFFFFFFFFFFFFFF, 0x00000000FFFFFFFF, 0x00000000FFFFFFFE, 0xFFFFFFFF00000001},
+        {0x123456789ABCDEF0, 0x0FEDCBA987654321, 0x0121FA00AD77D742, 0x2236D88FE5618CF0},
+        {0x9E3779B97F4A7C15, 0x0000000080000000, 0x000000004F1BBCDC, 0xBFA53E0A80000000},
+        {0x0000000000000000, 0xFFFFFFFFFFFFFFFF, 0x0000000000000000, 0x0000000000000000},
+    };
+    for (const auto& c : cases) {
+        const core::detail::Product128 product = core::detail::multiplyWide(c.a, c.b);
+        EXPECT_EQ(product.high, c.high) << std::hex << c.a << " x " << c.b;
+        EXPECT_EQ(product.low, c.low) << std::hex << c.a << " x " << c.b;
+    }
+}

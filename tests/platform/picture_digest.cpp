@@ -18,13 +18,12 @@ int main(int argc, char** argv) {
     SetScreenMode(400, 300, 32, 60);
     if (InitPlatform() != 0) return 1;
     for (int i = 1; i < argc; ++i) {
-        const std::size_t reported = headless::problems().size();
         const ImageHandle image = LoadImageFile(argv[i], 0);
         int width = 0;
         int height = 0;
         if (image == -1 || !core::imageSize(image, &width, &height)) {
-            const bool said = headless::problems().size() > reported;
-            std::printf("refused: %s\n", said ? headless::problems().back().c_str() : "(no reason given)");
+            const char* why = GetImageLoadFailure(argv[i]);
+            std::printf("refused: %s: %s\n", argv[i], why ? why : "(no reason given)");
             continue;
         }
         const std::uint32_t* pixels = core::imagePixels(image);

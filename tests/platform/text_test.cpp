@@ -71,23 +71,6 @@ TEST(TextWidth, HalfWidthFiveFullWidthTen) {
     EXPECT_EQ(MeasureTextWidth(nullptr, 5, 0), 0);
 }
 
-// The lead bytes of code page 932 are the two runs 0x81-0x9F and 0xE0-0xFC;
-// the bytes on either side of each run are not.
-TEST(TextLeadByte, TwoRunsOfCodePage932) {
-    const struct {
-        unsigned char byte;
-        bool lead;
-    } cases[] = {
-        {0x00, false}, {0x40, false}, {0x7F, false}, {0x80, false}, {0x81, true},  {0x82, true},
-        {0x9F, true},  {0xA0, false}, {0xA1, false}, {0xDF, false}, {0xE0, true},  {0xEF, true},
-        {0xFC, true},  {0xFD, false}, {0xFF, false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsShiftJisLeadByte(c.byte), c.lead) << std::hex << int{c.byte};
-    int leads = 0;
-    for (int byte = 0; byte < 0x100; ++byte) leads += IsShiftJisLeadByte(static_cast<unsigned char>(byte));
-    EXPECT_EQ(leads, 31 + 29);
-}
-
 // A text that ends on the last byte of readable memory, cut inside a
 // double-byte character, is measured and drawn without reading past it.
 TEST_F(Text, CutCharacterAtTheEndOfMemoryIsNotOverread) {

@@ -170,8 +170,6 @@ async function chosenFolder(browser, servers) {
   try {
     // Another course: the first spell renamed, one more attempt needed.
     const spells = path.join(course.folder, 'spell.csv');
-    const table = fs.readFileSync(spells);
-    fs.writeFileSync(spells, Buffer.concat([table, Buffer.from('\r\n')]));
     const lines = fs.readFileSync(spells, 'latin1').split('\r\n');
     lines.splice(1, 0, lines[1].replace(/^([^,]*),[^,]*,/, '$1,Web,'));
     fs.writeFileSync(spells, Buffer.from(lines.join('\r\n'), 'latin1'));
@@ -191,6 +189,30 @@ async function chosenFolder(browser, servers) {
     await checkFrame(page, 20, shipped[20], 'shipped course again');
   } finally {
     course.remove();
+  }
+}
+
+// A course saved as a spreadsheet saves UTF-8 (a byte order mark, CR LF,
+// Japanese names) plays with the very pixels of the same course encoded by
+// make course, and the page says nothing about it.
+async function utf8Course(browser, servers) {
+  const course = lib.makeCourse(root, 'utf8-course', 'utf8-excel');
+  const encoded = lib.makeCourse(root, 'encoded', 'utf8-excel');
+  try {
+    execFileSync('sh', [path.join(root, 'tools/art/encode-course.sh'), path.join(root, 'tests/fixtures/courses/utf8-excel'),
+                        encoded.folder], {stdio: 'ignore'});
+    const expected = referenceFrames(encoded.folder, [1, 60, 200]);
+    const page = await lib.openTestPage(browser, servers.test.url, {seed: SEED});
+    await lib.waitFrames(page, 5);
+    await page.evaluate(() => { globalThis.quillmereTest.stopAt = 0; });
+    const started = await lib.starts(page);
+    await lib.chooseFolder(page, course.folder);
+    await lib.waitStart(page, started + 1, 0);
+    for (const n of [1, 60, 200]) await checkFrame(page, n, expected[n], 'UTF-8 course');
+    assert.deepStrictEqual(await lib.problemLines(page), [], 'lines about a good UTF-8 course');
+  } finally {
+    course.remove();
+    encoded.remove();
   }
 }
 
@@ -331,7 +353,8 @@ async function requests(browser, servers) {
 }
 
 // The page itself: its title, the icon, the manifest and everything it
-// names, the font's licence linked, the help; and a browser that cannot
+// names, the game's licence (LICENSE) and the font's linked, the project's
+// version (CMakeLists.txt's project()) shown, the help; and a browser that cannot
 // make the canvas is told so in words.
 async function pageItself(browser, servers) {
   const page = await browser.newPage();
@@ -347,11 +370,16 @@ async function pageItself(browser, servers) {
       name: manifest.name, start: manifest.start_url, display: manifest.display,
       largest: Math.max(...manifest.icons.map((icon) => parseInt(icon.sizes, 10))), icons,
       licence: await ok(document.querySelector('a[href="font-licence.txt"]').href),
+      gameLicence: await (await fetch(document.querySelector('a[href="licence.txt"]').href)).text(),
+      version: document.getElementById('version').textContent,
       help: document.querySelector('main').textContent.includes('What each practice choice trains'),
     };
   });
   assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 512,
-                                 icons: found.icons.map(() => true), licence: true, help: true});
+                                 icons: found.icons.map(() => true), licence: true, help: true,
+                                 gameLicence: fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
+                                 version: fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8')
+                                     .match(/project\(Quillmere VERSION ([0-9.]+)/)[1]});
 
   const bare = await browser.newPage();
   await bare.evaluateOnNewDocument(() => { HTMLCanvasElement.prototype.getContext = () => null; });
@@ -385,7 +413,7 @@ async function offline(browser, servers) {
 
 const CASES = {
   pixels, unfocused, hidden, requests, offline, 'chosen-folder': chosenFolder, 'broken-courses': brokenCourses,
-  'large-courses': largeCourses, page: pageItself, dropped,
+  'large-courses': largeCourses, page: pageItself, dropped, 'utf8-course': utf8Course,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay,
 };

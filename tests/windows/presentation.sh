@@ -13,7 +13,7 @@ start_x
 start_wm
 start_game
 wait_window
-sleep 0.5
+pass_frame "first exposure"
 check_frame "first exposure"
 for i in 1 2 3 4; do
     sleep "0.$((RANDOM % 4 + 1))"
@@ -23,17 +23,17 @@ done
 # Another window takes the focus (the loop holds), then the game is
 # activated again.
 activate_other_window
-sleep 0.5
+until_true picture_still || fail "inactive: the picture never stood still"
 xdotool windowactivate --sync "$WID" 2>/dev/null
-sleep 0.5
+pass_frame "active again after a hold"
 check_frame "active again after a hold"
 sleep 0.2
 check_frame "active again after a hold, later"
 
 xdotool windowminimize --sync "$WID"
-sleep 0.5
+until_true picture_still || fail "minimised: the picture never stood still"
 xdotool windowactivate --sync "$WID" 2>/dev/null
-sleep 0.5
+pass_frame "restored from minimised"
 check_frame "restored from minimised"
 
 # The fast pace last.

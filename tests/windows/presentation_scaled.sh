@@ -13,7 +13,7 @@ start_game
 wait_window
 xdotool mousemove 1300 950
 xdotool windowmove "$WID" 0 0
-sleep 0.5
+pass_frame "first exposure"
 check_frame "first exposure"
 check_sizes 800x600 1000x700 1200x900 450x320 400x300
 echo "PASS ($CHECKS frames compared)"

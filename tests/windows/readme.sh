@@ -2,9 +2,11 @@
 # The zip's README.txt as Notepad opens it: UTF-8 with a byte-order mark
 # (which every Notepad reads, whatever the system's code page), every line
 # ending in CR LF. Its glossary holds every Japanese word the game draws
-# (taken from the string literals of ui/ and sim/, so that a new word on
-# the screen needs a new entry), and it tells how to see a course's
-# problems from a console and in the debugger output.
+# (tests/help/words_on_screen.sh, which checks every copy of the player's
+# help alike), and it tells to extract the zip first, the lowest Windows
+# version, how to see a course's problems from a console (in a form that cmd
+# and PowerShell both take) and in the debugger output, and how to run the
+# balance tool.
 #   $1 = README.txt, $2 = the source folder
 set -u
 README=$1
@@ -22,15 +24,11 @@ crlf=$(grep -c $'\r$' "$README")
 [ "$lines" = "$crlf" ] || fail "$((lines - crlf)) of $lines lines of README.txt do not end in CR LF"
 [ "$(tail -c 2 "$README" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "README.txt does not end with a line break"
 
-glossary=$(tr -d '\r' <"$README" | sed -n '/^Words on the screen$/,/^When something is wrong/p')
-[ -n "$glossary" ] || fail "README.txt has no section \"Words on the screen\""
-words=$(grep -ohP '"[^"]*"' "$SOURCES"/ui/*.cpp "$SOURCES"/sim/*.cpp |
-    grep -oP '[\p{Han}\p{Hiragana}\p{Katakana}ー]+' | sort -u)
-[ "$(echo "$words" | wc -l)" -ge 10 ] || fail "found only these words in the sources: $(echo $words)"
-for word in $words; do
-    echo "$glossary" | grep -qF "$word" || fail "the glossary does not explain $word"
-done
+"$SOURCES"/tests/help/words_on_screen.sh "$SOURCES" "$README" || fail "the glossary of the zip's README.txt"
 
-grep -qF 'quillmere.exe 2> problems.txt' "$README" || fail "README.txt does not show quillmere.exe 2> problems.txt"
+grep -qF '.\quillmere.exe 2> problems.txt' "$README" || fail "README.txt does not show .\quillmere.exe 2> problems.txt"
+grep -qF 'extract the whole zip first' "$README" || fail "README.txt does not say to extract the zip first"
+grep -qF 'Windows 8 or later' "$README" || fail "README.txt does not name the lowest Windows version"
+grep -qF 'quillmere-balance.exe --check' "$README" || fail "README.txt does not show the balance tool's check"
 grep -qF 'DebugView' "$README" || fail "README.txt does not name DebugView for the debugger output"
 echo "PASS"

@@ -3,9 +3,18 @@
 //   window_probe message-box    waits for the message box titled Quillmere,
 //                               prints its text (UTF-8) and presses its OK
 //   window_probe end-session    sends the game's window WM_QUERYENDSESSION,
-//                               prints the answer, then WM_ENDSESSION
+//                               prints the answer, then WM_ENDSESSION, and
+//                               checks that the game ended handling it
+//   window_probe size minimised|restored
+//                               sends the game's window that WM_SIZE alone
+//   window_probe no-message-box status 0 when no message box titled
+//                               Quillmere is there now
+//   window_probe temp-folder    prints the folder GetTempPathW gives (UTF-8)
+//   window_probe start EXE      starts EXE in the working folder with no
+//                               standard handles at all, as Explorer starts
+//                               a program, and ends with its exit status
 // Status 0 when the window was found (and, ending the session, the game
-// agreed to end), 1 otherwise.
+// agreed to end and ended), 1 otherwise.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +32,13 @@ HWND waitForWindow(const wchar_t* className, const wchar_t* title) {
     return nullptr;
 }
 
+void printWide(const wchar_t* text) {
+    char utf8[32768] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("%s\n", utf8);
+    std::fflush(stdout);
+}
+
 int messageBox() {
     HWND box = waitForWindow(L"#32770", L"Quillmere");
     if (!box) {
@@ -30,12 +46,9 @@ int messageBox() {
         return 1;
     }
     // A message box's text is its static control 0xFFFF.
-    wchar_t text[2048] = {};
+    wchar_t text[8192] = {};
     GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(sizeof text / sizeof *text));
-    char utf8[8192] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
-    std::printf("%s\n", utf8);
-    std::fflush(stdout);
+    printWide(text);
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return 0;
 }
@@ -53,16 +66,93 @@ int endSession() {
     }
     std::printf("WM_QUERYENDSESSION answered %d\n", static_cast<int>(answer));
     std::fflush(stdout);
-    // The game ends while it handles this one, so no answer is awaited.
-    SendMessageTimeoutW(game, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, nullptr);
-    return answer == TRUE ? 0 : 1;
+    if (answer != TRUE) return 1;
+    // The game ends while it handles WM_ENDSESSION: the call comes back
+    // unanswered (not timed out) and the window is gone. An answer means the
+    // handler returned, leaving the end for later.
+    SetLastError(0);
+    DWORD_PTR ended = 0;
+    const LRESULT sent =
+        SendMessageTimeoutW(game, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ended);
+    const DWORD error = GetLastError();
+    if (sent) {
+        std::printf("WM_ENDSESSION answered %d: the game did not end while handling it\n", static_cast<int>(ended));
+        return 1;
+    }
+    if (error == ERROR_TIMEOUT) {
+        std::printf("WM_ENDSESSION was not handled within 5 s\n");
+        return 1;
+    }
+    for (int i = 0; i < 100 && IsWindow(game); ++i) Sleep(50);
+    if (IsWindow(game)) {
+        std::printf("WM_ENDSESSION came back unanswered (error %lu), but the window is still there\n",
+                    static_cast<unsigned long>(error));
+        return 1;
+    }
+    std::printf("WM_ENDSESSION ended the game while it handled it (error %lu)\n", static_cast<unsigned long>(error));
+    return 0;
+}
+
+// Sends the game's window the WM_SIZE that Windows sends a window minimised
+// or restored while it stays the active one (the program's only window, so
+// that nothing else takes the activation): no activation message comes
+// with it, and the game's hold has nothing else to end it.
+int size(WPARAM kind) {
+    HWND game = waitForWindow(L"QuillmereWindow", nullptr);
+    if (!game) {
+        std::printf("no game window\n");
+        return 1;
+    }
+    RECT client{};
+    GetClientRect(game, &client);
+    const LPARAM sized = kind == SIZE_MINIMIZED ? 0 : MAKELPARAM(client.right, client.bottom);
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(game, WM_SIZE, kind, sized, SMTO_ABORTIFHUNG, 5000, &answer)) {
+        std::printf("WM_SIZE was not answered\n");
+        return 1;
+    }
+    return 0;
+}
+
+int startWithoutHandles(const char* program) {
+    wchar_t wide[MAX_PATH * 4] = {};
+    MultiByteToWideChar(CP_UTF8, 0, program, -1, wide, sizeof wide / sizeof *wide);
+    std::wstring line = L"\"" + std::wstring(wide) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    // Given, and all null: the program has no standard input, output or error.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(wide, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::printf("cannot start %s: error %lu\n", program, GetLastError());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "no-message-box") == 0)
+        return FindWindowW(L"#32770", L"Quillmere") ? 1 : 0;
+    if (argc == 2 && std::strcmp(argv[1], "temp-folder") == 0) {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temp);
+        printWide(temp);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "start") == 0) return startWithoutHandles(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "message-box") == 0) return messageBox();
     if (argc == 2 && std::strcmp(argv[1], "end-session") == 0) return endSession();
-    std::fprintf(stderr, "usage: window_probe message-box|end-session\n");
+    if (argc == 3 && std::strcmp(argv[1], "size") == 0 && std::strcmp(argv[2], "minimised") == 0)
+        return size(SIZE_MINIMIZED);
+    if (argc == 3 && std::strcmp(argv[1], "size") == 0 && std::strcmp(argv[2], "restored") == 0)
+        return size(SIZE_RESTORED);
+    std::fprintf(stderr, "usage: window_probe message-box|end-session|size minimised|size restored|no-message-box|temp-folder|start EXE\n");
     return 2;
 }

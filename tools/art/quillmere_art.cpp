@@ -1,7 +1,11 @@
 // quillmere-art: turns a text pixel map into a PNG.
 //
-//   quillmere-art [--scale N] MAP.txt OUT.png
+//   quillmere-art [--scale N] [--pad P] MAP.txt OUT.png
 //   quillmere-art --check MAP.txt PICTURE.png
+//
+// --pad P puts a border of P background pixels (transparent ones for a
+// transparent map) around the scaled picture, so that a small icon can fill
+// a slightly larger size without being scaled by a fraction.
 //
 // --check decodes PICTURE.png and compares it with what MAP.txt draws (at
 // scale 1): status 0 when every pixel matches, 1 at the first difference.
@@ -223,7 +227,7 @@ private:
 // Encodes the canvas into out. The row buffer belongs to the caller: a write
 // error's longjmp back to the setjmp below must skip no C++ object, and a
 // vector made between the two would be left undestroyed.
-bool encodePng(std::FILE* out, const Canvas& canvas, int scale, std::vector<unsigned char>& row) {
+bool encodePng(std::FILE* out, const Canvas& canvas, int scale, int pad, std::vector<unsigned char>& row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -231,7 +235,7 @@ bool encodePng(std::FILE* out, const Canvas& canvas, int scale, std::vector<unsi
         return false;
     }
     const int channels = canvas.transparent ? 4 : 3;
-    const int width = canvas.width * scale, height = canvas.height * scale;
+    const int width = canvas.width * scale + 2 * pad, height = canvas.height * scale + 2 * pad;
     png_init_io(png, out);
     png_set_IHDR(png, info, width, height, 8,
                  canvas.transparent ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
@@ -240,13 +244,15 @@ bool encodePng(std::FILE* out, const Canvas& canvas, int scale, std::vector<unsi
     row.resize(static_cast<size_t>(width) * channels);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            size_t index = static_cast<size_t>(y / scale) * canvas.width + x / scale;
-            const Rgb& p = canvas.pixels[index];
             unsigned char* o = &row[static_cast<size_t>(x) * channels];
+            const int cx = x - pad, cy = y - pad;
+            const bool inside = cx >= 0 && cy >= 0 && cx < width - 2 * pad && cy < height - 2 * pad;
+            size_t index = inside ? static_cast<size_t>(cy / scale) * canvas.width + cx / scale : 0;
+            const Rgb& p = inside ? canvas.pixels[index] : canvas.background;
             o[0] = p.r;
             o[1] = p.g;
             o[2] = p.b;
-            if (channels == 4) o[3] = canvas.painted[index] ? 255 : 0;
+            if (channels == 4) o[3] = inside && canvas.painted[index] ? 255 : 0;
         }
         png_write_row(png, row.data());
     }
@@ -255,11 +261,11 @@ bool encodePng(std::FILE* out, const Canvas& canvas, int scale, std::vector<unsi
     return true;
 }
 
-bool writePng(const std::string& path, const Canvas& canvas, int scale) {
+bool writePng(const std::string& path, const Canvas& canvas, int scale, int pad) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     std::vector<unsigned char> row;
-    bool written = encodePng(out, canvas, scale, row);
+    bool written = encodePng(out, canvas, scale, pad, row);
     return std::fclose(out) == 0 && written;
 }
 
@@ -314,6 +320,7 @@ int checkPicture(const Canvas& canvas, const std::string& path) {
 
 int main(int argc, char** argv) {
     int scale = 1;
+    int pad = 0;
     bool check = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -324,6 +331,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "quillmere-art: --scale takes 1 to 16\n");
                 return 2;
             }
+        } else if (arg == "--pad" && i + 1 < argc) {
+            pad = std::atoi(argv[++i]);
+            if (pad < 0 || pad > 64) {
+                std::fprintf(stderr, "quillmere-art: --pad takes 0 to 64\n");
+                return 2;
+            }
         } else if (arg == "--check") {
             check = true;
         } else {
@@ -332,7 +345,7 @@ int main(int argc, char** argv) {
     }
     if (files.size() != 2) {
         std::fprintf(stderr,
-                     "usage: quillmere-art [--scale N] MAP.txt OUT.png\n"
+                     "usage: quillmere-art [--scale N] [--pad P] MAP.txt OUT.png\n"
                      "       quillmere-art --check MAP.txt PICTURE.png\n");
         return 2;
     }
@@ -340,7 +353,7 @@ int main(int argc, char** argv) {
     reader.readFile(files[0], 0, 0, 0);
     if (reader.canvas.width == 0) fail({files[0], 0}, "no 'size' given");
     if (check) return checkPicture(reader.canvas, files[1]);
-    if (!writePng(files[1], reader.canvas, scale)) {
+    if (!writePng(files[1], reader.canvas, scale, pad)) {
         std::fprintf(stderr, "quillmere-art: cannot write %s\n", files[1].c_str());
         return 1;
     }

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/balance/check.h"
+#include "app/course_check.h"
+#include "app/game.h"
+#include "platform/core.h"
+#include "platform/headless/headless.h"
+#include "sim/run_state.h"
 #include "tools/balance/summary.h"
 #include "tools/balance/workers.h"
 
@@ -23,9 +27,14 @@ constexpr std::int32_t reasonableAttempts = 10000;
 } // namespace
 
 int reportCourseCheck(const Options& options) {
-    std::vector<Finding> findings = checkCourse();
+    // The game's own start-up loads, so the game's objects hold the course
+    // for the play-time estimate afterwards.
+    headless::reset();
+    loadGameFiles();
+    initRunState();
+    std::vector<CourseFinding> findings = checkCourse();
     long long errors = 0;
-    for (const Finding& f : findings) errors += f.error ? 1 : 0;
+    for (const CourseFinding& f : findings) errors += f.error ? 1 : 0;
 
     std::string playTime;
     if (errors == 0) {
@@ -74,7 +83,8 @@ int reportCourseCheck(const Options& options) {
     }
 
     long long warnings = static_cast<long long>(findings.size()) - errors;
-    for (const Finding& f : findings) std::printf("%s\n", formatFinding(f).c_str());
+    for (const CourseFinding& f : findings)
+        std::printf("%s\n", core::shiftJisToUtf8(formatFinding(f), true).c_str());
     std::printf("%lld %s, %lld %s", errors, errors == 1 ? "error" : "errors",
                 warnings, warnings == 1 ? "warning" : "warnings");
     if (!playTime.empty()) std::printf("; %s", playTime.c_str());

@@ -6,12 +6,17 @@
 //                     [--strategy none|ex|stage|greedy|spell|killer|attentive|all]
 //                     [--tsv]
 //                     [--plot FILE.svg] [--jobs J]
+//   quillmere-balance [--data DIR] ... --from-runs FILE
 //
 // Reads DIR/spell.csv and DIR/unit.csv (and the sheets unit.csv names) with
 // the game's loaders, then either lists what the game reads, checks the
 // course, or plays runs with each strategy and prints how long they take.
-// Each job has its file: options, listing, check_report, workers (the worker
-// pool), summary (and the table), tsv and plot.
+// The runs are spread over copies of the tool started as its children
+// (--worker), or summarised from a file of the lines that such workers
+// write (--from-runs: the web page runs its workers itself). Each job has
+// its file: options, listing, check_report, workers (the runs and their
+// workers), children (the child processes of each system), run_lines (a
+// run's line), summary (and the table), tsv and plot.
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/course_check.h"
 #include "app/game.h"
 #include "data/records.h"
 #include "platform/headless/headless.h"
@@ -34,12 +40,32 @@
 #include "tools/balance/tsv.h"
 #include "tools/balance/workers.h"
 
+namespace {
+
+// The table (or its tab-separated form) on standard output, and the chart.
+int printSummaries(const std::vector<balance::Summary>& summaries, const balance::Options& options) {
+    using namespace balance;
+    if (options.tsv) printTsv(summaries);
+    else printTable(summaries, options);
+    std::fflush(stdout);
+    if (!options.plot.empty() && !writePlot(options.plot, summaries, options)) {
+        std::fprintf(stderr, "quillmere-balance: cannot write %s\n", options.plot.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace balance;
     Options options = parseOptions(argc, argv);
     // The loaders read from the working directory; a relative chart file
     // name still means the folder the tool was started in.
-    if (!options.plot.empty() && options.plot[0] != '/') {
+    auto absolute = [](const std::string& name) {
+        return name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':');
+    };
+    if (!options.plot.empty() && !absolute(options.plot)) {
         char here[4096];
         if (getcwd(here, sizeof here)) options.plot = std::string(here) + "/" + options.plot;
     }
@@ -50,12 +76,21 @@ int main(int argc, char** argv) {
     }
     if (options.check) return reportCourseCheck(options);
     headless::reset();
+    if (options.worker >= 0) {
+        // The tool that started this worker has told the files' problems.
+        loadGameFiles();
+        initRunState();
+        if (spells.empty()) return 1;
+        playWorkerPart(options);
+        return 0;
+    }
     // What the game would say about its files, the same lines on stderr.
     headless::echoProblems(true);
     // The game's own start-up loads, so that the listing shows which sheets
     // the game gets once the images' memory limit is reached.
     loadGameFiles();
     initRunState();
+    reportCourseFindings();
     if (options.list) {
         printList();
         return 0;
@@ -65,12 +100,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::vector<Summary> summaries;
+    if (!options.fromRuns.empty()) {
+        std::vector<std::vector<RunResult>> results;
+        std::string why;
+        if (!readRuns(options.fromRuns, options, results, why)) {
+            std::fprintf(stderr, "quillmere-balance: %s\n", why.c_str());
+            return 1;
+        }
+        for (size_t s = 0; s < results.size(); ++s) summaries.push_back(summarise(options.strategies[s], results[s]));
+        return printSummaries(summaries, options);
+    }
+
     auto start = std::chrono::steady_clock::now();
     long long totalRuns = options.runs * static_cast<long long>(options.strategies.size());
     long long done = 0;
     long long attempts = 0;
     Progress progress(totalRuns);
-    std::vector<Summary> summaries;
     for (Strategy strategy : options.strategies) {
         std::vector<RunResult> results = playStrategy(strategy, options, done, progress);
         for (const RunResult& r : results) attempts += r.attempts;
@@ -79,14 +125,7 @@ int main(int argc, char** argv) {
     progress.finish();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    if (options.tsv) printTsv(summaries);
-    else printTable(summaries, options);
-    std::fflush(stdout);
     std::fprintf(stderr, "%lld attempts in %.2f s: %.2f million a second (%lld processes)\n", attempts,
                  seconds, seconds > 0 ? attempts / seconds / 1e6 : 0.0, std::min(options.jobs, options.runs));
-    if (!options.plot.empty() && !writePlot(options.plot, summaries, options)) {
-        std::fprintf(stderr, "quillmere-balance: cannot write %s\n", options.plot.c_str());
-        return 1;
-    }
-    return 0;
+    return printSummaries(summaries, options);
 }

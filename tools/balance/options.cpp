@@ -1,7 +1,7 @@
 // The balance tool's options: parsing, defaults and the usage text.
 #include "tools/balance/options.h"
 
-#include <unistd.h>
+#include "tools/balance/children.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,8 +23,11 @@ void usage(std::FILE* out) {
                  "       quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]\n"
                  "                         [--strategy %s] [--tsv]\n"
                  "                         [--plot FILE.svg] [--jobs J]\n"
+                 "       quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]\n"
+                 "                         [--strategy S] [--tsv] [--plot FILE.svg] --from-runs FILE\n"
                  "Defaults: --data %s --runs 200 --seed 1 --max-attempts 50000 --strategy all,\n"
-                 "--jobs the number of processors.\n",
+                 "--jobs the number of processors. --from-runs summarises the lines of runs that\n"
+                 "workers wrote (--worker W, with --jobs J and one strategy: runs W, W + J, ...).\n",
                  strategyNames().c_str(), QUILLMERE_DEFAULT_DATA);
 }
 
@@ -69,6 +72,8 @@ Options parseOptions(int argc, char** argv) {
         else if (arg == "--tsv") options.tsv = true;
         else if (arg == "--plot") options.plot = value();
         else if (arg == "--jobs") options.jobs = wholeNumber("--jobs", value(), 1, 1024);
+        else if (arg == "--worker") options.worker = wholeNumber("--worker", value(), 0, 1023);
+        else if (arg == "--from-runs") options.fromRuns = value();
         else if (arg == "--help" || arg == "-h") {
             usage(stdout);
             std::exit(0);
@@ -76,10 +81,9 @@ Options parseOptions(int argc, char** argv) {
     }
     if (!parseStrategies(strategy, options.strategies))
         badUsage("unknown strategy " + strategy + " (" + strategyNames() + ")");
-    if (options.jobs == 0) {
-        long processors = sysconf(_SC_NPROCESSORS_ONLN);
-        options.jobs = processors > 0 ? processors : 1;
-    }
+    if (options.worker >= 0 && (options.strategies.size() != 1 || options.jobs <= options.worker))
+        badUsage("--worker W plays one strategy's part W of --jobs J, W below J");
+    if (options.jobs == 0) options.jobs = processorCount();
     return options;
 }
 

@@ -20,6 +20,11 @@ struct Options {
     bool tsv = false;
     std::string plot;
     long long jobs = 0;
+    // A worker's part of the runs (--worker W, 0 to jobs - 1), -1 for the
+    // tool itself: a worker plays the runs of its part and writes their lines.
+    long long worker = -1;
+    // A file of run lines to summarise instead of playing (--from-runs).
+    std::string fromRuns;
 };
 
 // The options of a command line; a bad one ends the program with the usage

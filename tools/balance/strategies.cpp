@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "data/records.h"
+#include "sim/practice_target.h"
 #include "sim/run_state.h"
 #include "ui/layout.h"
 #include "ui/practice_menu.h"
@@ -59,33 +60,34 @@ void clickLabel(int position) {
 
 namespace {
 
-std::int64_t spellCount() { return static_cast<std::int64_t>(spells.size()); }
+// A position in the spell table.
+bool isSpell(std::int64_t index) { return index >= 0 && index < static_cast<std::int64_t>(spells.size()); }
 
-bool isSpell(std::int64_t index) { return index >= 0 && index < spellCount(); }
-
-// The EX label's targets: n + maxStage and above.
-bool isExTarget(std::int64_t target) { return target >= spellCount() + runState.maxStage; }
+bool names(const MenuButton& label, PracticeTarget::Kind kind) { return practiceTargetOf(label.target).kind == kind; }
 
 // A label the player sees and can click: one that lies on the screen. A long
 // column runs on past the bottom edge, and the game handles only the labels
 // on the screen.
 bool shown(const MenuButton& label) { return label.visible && label.y < kScreenHeight; }
 
-bool isSpellLabel(const MenuButton& label) { return shown(label) && isSpell(label.target); }
+bool isSpellLabel(const MenuButton& label) { return shown(label) && names(label, PracticeTarget::Spell); }
 
 double hitRate(std::int64_t spell) { return 100.0 - successRate(spells[static_cast<std::size_t>(spell)]); }
 
-int findLabel(std::int64_t target) {
-    for (std::size_t i = 0; i < practiceMenu.size(); ++i)
-        if (shown(practiceMenu[i]) && practiceMenu[i].target == target) return static_cast<int>(i);
+// The shown label whose target names the spell at that position, or the
+// stage; the shown EX label. -1 when there is none.
+int findLabel(PracticeTarget::Kind kind, std::int64_t index) {
+    for (std::size_t i = 0; i < practiceMenu.size(); ++i) {
+        if (!shown(practiceMenu[i])) continue;
+        const PracticeTarget target = practiceTargetOf(practiceMenu[i].target);
+        if (target.kind == kind && target.index == index) return static_cast<int>(i);
+    }
     return -1;
 }
 
-int findExLabel() {
-    for (std::size_t i = 0; i < practiceMenu.size(); ++i)
-        if (shown(practiceMenu[i]) && isExTarget(practiceMenu[i].target)) return static_cast<int>(i);
-    return -1;
-}
+int findSpellLabel(std::int64_t spell) { return findLabel(PracticeTarget::Spell, spell); }
+int findStageLabel(std::int64_t stage) { return findLabel(PracticeTarget::Stage, stage); }
+int findExLabel() { return findLabel(PracticeTarget::Ex, 0); }
 
 // A label if there is one, else the EX label.
 int orEx(int label) { return label >= 0 ? label : findExLabel(); }
@@ -139,18 +141,18 @@ int Player::wantedLabel() const {
         return findExLabel();
     case Strategy::Stage: {
         const std::int64_t stage = currentStage();
-        return orEx(stage >= 0 ? findLabel(spellCount() + stage) : -1);
+        return orEx(stage >= 0 ? findStageLabel(stage) : -1);
     }
     case Strategy::Greedy:
         return orEx(riskiestSpellLabel());
     case Strategy::Spell:
-        return orEx(findLabel(runState.currentSpell));
+        return orEx(findSpellLabel(runState.currentSpell));
     case Strategy::Killer:
-        return orEx(lastKiller_ >= 0 ? findLabel(lastKiller_) : -1);
+        return orEx(lastKiller_ >= 0 ? findSpellLabel(lastKiller_) : -1);
     case Strategy::Attentive: {
         // The spell that killed the run, while it is the riskiest of its
         // stage: a pattern that dodging alone will not get past.
-        int killer = lastKiller_ >= 0 ? findLabel(lastKiller_) : -1;
+        int killer = lastKiller_ >= 0 ? findSpellLabel(lastKiller_) : -1;
         if (killer >= 0 && riskiestOfItsStage(lastKiller_)) return killer;
         return findExLabel();
     }

@@ -1,39 +1,24 @@
-// The worker processes: forked per strategy, each sending its results back
-// through a pipe, watched with poll.
+// The runs of a strategy: played here, or by worker processes that are
+// copies of the tool, each writing its runs' lines on a pipe.
 #include "tools/balance/workers.h"
 
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "tools/balance/children.h"
+#include "tools/balance/run_lines.h"
 
 namespace balance {
 
 namespace {
 
-// One run's result as a worker sends it.
-struct Record {
-    std::int64_t index;
-    RunResult result;
-};
-
-bool writeAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+RunResult playIndex(Strategy strategy, const Options& options, long long index) {
+    return playRun(strategy, runSeed(options.seed, static_cast<std::uint64_t>(index)),
+                   static_cast<std::int32_t>(options.maxAttempts));
 }
 
 } // namespace
@@ -53,96 +38,112 @@ void Progress::update(long long done, const char* strategy) {
 }
 
 void Progress::finish() {
-    if (shown) std::fprintf(stderr, "\r\033[K");
+    // Spaces rather than an escape sequence: not every console reads one.
+    if (shown) std::fprintf(stderr, "\r%79s\r", "");
 }
 
 std::vector<RunResult> playStrategy(Strategy strategy, const Options& options, long long& doneBefore,
                                     Progress& progress) {
     std::vector<RunResult> results(static_cast<size_t>(options.runs));
-    long long jobs = std::min(options.jobs, options.runs);
-    std::vector<int> pipes;
-    std::vector<pid_t> workers;
-    for (long long w = 0; w < jobs; ++w) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            std::perror("quillmere-balance: pipe");
-            std::exit(1);
+    long long jobs = options.jobs < options.runs ? options.jobs : options.runs;
+    if (jobs <= 1) {
+        for (long long i = 0; i < options.runs; ++i) {
+            results[static_cast<size_t>(i)] = playIndex(strategy, options, i);
+            progress.update(doneBefore + i + 1, strategyName(strategy));
         }
-        std::fflush(nullptr);
-        pid_t pid = fork();
-        if (pid < 0) {
-            std::perror("quillmere-balance: fork");
-            std::exit(1);
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            for (int other : pipes) close(other);
-            for (long long i = w; i < options.runs; i += jobs) {
-                Record record{i, playRun(strategy, runSeed(options.seed, i),
-                                                  static_cast<std::int32_t>(options.maxAttempts))};
-                if (!writeAll(fds[1], &record, sizeof record)) _exit(1);
-            }
-            _exit(0);
-        }
-        close(fds[1]);
-        pipes.push_back(fds[0]);
-        workers.push_back(pid);
+        doneBefore += options.runs;
+        return results;
     }
+
+    // The children start in this working directory, the course's folder.
+    std::vector<std::vector<std::string>> commandLines;
+    for (long long w = 0; w < jobs; ++w)
+        commandLines.push_back({"--data", ".", "--strategy", strategyName(strategy), "--runs",
+                                std::to_string(options.runs), "--seed", std::to_string(options.seed),
+                                "--max-attempts", std::to_string(options.maxAttempts), "--jobs",
+                                std::to_string(jobs), "--worker", std::to_string(w)});
+    std::vector<RunLineReader> readers(commandLines.size());
+    std::vector<bool> seen(results.size(), false);
     long long received = 0;
-    std::vector<std::string> pending(pipes.size());
-    std::vector<bool> open(pipes.size(), true);
-    size_t openCount = pipes.size();
-    // poll, not select: descriptors may be numbered past FD_SETSIZE.
-    std::vector<pollfd> watched(pipes.size());
-    while (openCount > 0) {
-        for (size_t w = 0; w < pipes.size(); ++w) {
-            watched[w].fd = open[w] ? pipes[w] : -1;  // a negative fd is skipped
-            watched[w].events = POLLIN;
-            watched[w].revents = 0;
-        }
-        if (poll(watched.data(), static_cast<nfds_t>(watched.size()), -1) < 0) {
-            if (errno == EINTR) continue;
-            std::perror("quillmere-balance: poll");
-            std::exit(1);
-        }
-        for (size_t w = 0; w < pipes.size(); ++w) {
-            if (!open[w] || watched[w].revents == 0) continue;
-            char buffer[4096];
-            ssize_t n = read(pipes[w], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                open[w] = false;
-                --openCount;
-                close(pipes[w]);
+    bool wrong = false;
+    std::string why;
+    std::fflush(nullptr);
+    bool ok = runChildren(commandLines, [&](size_t child, const char* data, size_t size) {
+        RunLineReader& reader = readers[child];
+        size_t before = reader.runs.size();
+        if (!reader.take(data, size)) wrong = true;
+        for (size_t k = before; k < reader.runs.size(); ++k) {
+            const RunLineReader::Run& run = reader.runs[k];
+            if (run.strategy != strategy || run.index < 0 || run.index >= options.runs ||
+                seen[static_cast<size_t>(run.index)]) {
+                wrong = true;
                 continue;
             }
-            pending[w].append(buffer, static_cast<size_t>(n));
-            while (pending[w].size() >= sizeof(Record)) {
-                Record record;
-                std::memcpy(&record, pending[w].data(), sizeof record);
-                pending[w].erase(0, sizeof record);
-                if (record.index >= 0 && record.index < options.runs)
-                    results[static_cast<size_t>(record.index)] = record.result;
-                ++received;
-            }
+            seen[static_cast<size_t>(run.index)] = true;
+            results[static_cast<size_t>(run.index)] = run.result;
+            ++received;
         }
         progress.update(doneBefore + received, strategyName(strategy));
+    }, why);
+    if (!ok) {
+        std::fprintf(stderr, "quillmere-balance: %s\n", why.c_str());
+        std::exit(1);
     }
-    for (pid_t pid : workers) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "quillmere-balance: a worker process failed\n");
-            std::exit(1);
-        }
-    }
-    if (received != options.runs) {
-        std::fprintf(stderr, "quillmere-balance: %lld of %lld runs came back\n", received, options.runs);
+    if (wrong || received != options.runs) {
+        std::fprintf(stderr, "quillmere-balance: %lld of %lld runs came back%s\n", received, options.runs,
+                     wrong ? ", and lines that were not runs'" : "");
         std::exit(1);
     }
     doneBefore += received;
     return results;
+}
+
+void playWorkerPart(const Options& options) {
+    Strategy strategy = options.strategies.front();
+    for (long long i = options.worker; i < options.runs; i += options.jobs) {
+        std::string line = runLine(strategy, i, playIndex(strategy, options, i));
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+bool readRuns(const std::string& file, const Options& options, std::vector<std::vector<RunResult>>& results,
+              std::string& why) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+        why = "cannot open " + file;
+        return false;
+    }
+    RunLineReader reader;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) reader.take(buffer, n);
+    std::fclose(in);
+    if (reader.bad) {
+        why = file + ": a line that is not a run's";
+        return false;
+    }
+    results.assign(options.strategies.size(), std::vector<RunResult>(static_cast<size_t>(options.runs)));
+    std::vector<std::vector<bool>> seen(options.strategies.size(), std::vector<bool>(results[0].size(), false));
+    for (const RunLineReader::Run& run : reader.runs) {
+        size_t s = 0;
+        while (s < options.strategies.size() && options.strategies[s] != run.strategy) ++s;
+        if (s == options.strategies.size() || run.index >= options.runs) continue;
+        if (seen[s][static_cast<size_t>(run.index)]) {
+            why = file + ": run " + std::to_string(run.index) + " of " + strategyName(run.strategy) + " twice";
+            return false;
+        }
+        seen[s][static_cast<size_t>(run.index)] = true;
+        results[s][static_cast<size_t>(run.index)] = run.result;
+    }
+    for (size_t s = 0; s < seen.size(); ++s)
+        for (size_t i = 0; i < seen[s].size(); ++i)
+            if (!seen[s][i]) {
+                why = file + ": run " + std::to_string(i) + " of " + strategyName(options.strategies[s]) +
+                      " is missing";
+                return false;
+            }
+    return true;
 }
 
 } // namespace balance

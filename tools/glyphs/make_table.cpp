@@ -1,10 +1,12 @@
 // quillmere-glyphs FULL.pcf[.gz] HALF.pcf[.gz] OUT.cpp
 // Writes the glyph and character tables of platform/glyph_table.h as a C++
 // source: every Shift-JIS character's pixels as the FreeType rasterisation of
-// the two faces gives them (tools/glyphs/reference.h), and its Unicode scalar
-// for the conversion to UTF-8. Fails, writing nothing, when a face cannot be
+// the two faces gives them (tools/glyphs/reference.h), its Unicode scalar
+// for the conversion to UTF-8, and where iconv's conversion back from
+// Unicode differs from the first code of a scalar in key order. Fails, writing nothing, when a face cannot be
 // read or a glyph does not fit the table's cell.
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     Rows glyphs, unicode;
     std::vector<std::uint8_t> bits;
     std::vector<std::uint16_t> scalars;
+    std::map<std::uint32_t, unsigned> firstKey;   // the first key of each scalar
     std::string error;
     forEachKey([&](int row, unsigned key, const unsigned char* bytes, unsigned n) {
         if (!error.empty()) return;
@@ -107,10 +110,39 @@ int main(int argc, char** argv) {
                 return;
             }
             scalars.push_back(static_cast<std::uint16_t>(*scalar));
+            firstKey.emplace(*scalar, key);
             unicode.add(key);
         }
     });
     if (!error.empty()) return fail(error);
+
+    // UTF-8 text to code page 932: a scalar becomes the first key that
+    // converts to it, unless iconv converts it to another code or to none
+    // (the scalars of the NEC and IBM rows that share a character; the
+    // forms other systems write for code page 932's own characters).
+    std::vector<std::uint32_t> exceptions;
+    for (std::uint32_t scalar = 0; scalar <= 0xFFFF; ++scalar) {
+        if (scalar >= 0xD800 && scalar <= 0xDFFF) continue;
+        const std::optional<unsigned> back = glyphref::shiftJisOf(scalar);
+        auto first = firstKey.find(scalar);
+        const unsigned derived = first == firstKey.end() ? 0 : first->second;
+        const unsigned wanted = back ? *back : 0;
+        if (back && *back == 0 && scalar != 0) return fail("iconv converts a character to 0");
+        if (derived != wanted) exceptions.push_back(scalar << 16 | wanted);
+    }
+    // The six characters that other systems write for code page 932's own
+    // must have their codes, whatever the iconv at hand does with them.
+    const std::uint32_t six[][2] = {{0x301C, 0x8160}, {0x2212, 0x817C}, {0x2016, 0x8161},
+                                    {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA}};
+    for (const auto& pair : six) {
+        const std::optional<unsigned> back = glyphref::shiftJisOf(pair[0]);
+        if (!back || *back != pair[1]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "iconv does not convert U+%04X to 0x%X", pair[0], pair[1]);
+            return fail(text);
+        }
+    }
+    if (exceptions.empty()) exceptions.push_back(0);
     bits.resize(bits.size() + glyphtable::kGlyphPadding, 0);
     if (scalars.empty()) scalars.push_back(0);
 
@@ -131,13 +163,19 @@ int main(int argc, char** argv) {
     std::fprintf(out, "const std::uint16_t unicodeScalars[%zu] = {", scalars.size());
     for (std::size_t i = 0; i < scalars.size(); ++i)
         std::fprintf(out, "%s0x%04x,", i % 12 == 0 ? "\n    " : "", scalars[i]);
+    std::fprintf(out, "\n};\n\n");
+    std::fprintf(out, "const unsigned unicodeExceptionCount = %zu;\n", exceptions.size());
+    std::fprintf(out, "const std::uint32_t unicodeExceptions[%zu] = {", exceptions.size());
+    for (std::size_t i = 0; i < exceptions.size(); ++i)
+        std::fprintf(out, "%s0x%08x,", i % 8 == 0 ? "\n    " : "", exceptions[i]);
     std::fprintf(out, "\n};\n\n} // namespace glyphtable\n");
     const bool written = std::ferror(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(tmpPath.c_str(), outPath.c_str()) != 0) {
         std::remove(tmpPath.c_str());
         return fail("cannot write " + outPath);
     }
-    std::printf("quillmere-glyphs: %u glyphs (%zu bytes), %u characters (%zu bytes)\n", glyphs.entries,
-                bits.size(), unicode.entries, scalars.size() * 2);
+    std::printf("quillmere-glyphs: %u glyphs (%zu bytes), %u characters (%zu bytes), %zu conversions back "
+                "that differ from the first code\n", glyphs.entries, bits.size(), unicode.entries,
+                scalars.size() * 2, exceptions.size());
     return 0;
 }

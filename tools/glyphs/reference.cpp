@@ -141,6 +141,22 @@ std::optional<std::uint32_t> unicodeOf(const unsigned char* bytes, std::size_t n
     return static_cast<std::uint32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24);
 }
 
+std::optional<unsigned> shiftJisOf(std::uint32_t scalar) {
+    iconv_t cd = iconv_open("CP932", "UTF-32LE");
+    if (cd == kNoConverter) return std::nullopt;
+    char in[4] = {static_cast<char>(scalar & 0xFF), static_cast<char>(scalar >> 8 & 0xFF),
+                  static_cast<char>(scalar >> 16 & 0xFF), static_cast<char>(scalar >> 24 & 0xFF)};
+    unsigned char out[8];
+    char* inPtr = in;
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t inLeft = sizeof in, outLeft = sizeof out;
+    std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    const std::size_t n = sizeof out - outLeft;
+    if (r == static_cast<std::size_t>(-1) || inLeft != 0 || n == 0 || n > 2) return std::nullopt;
+    return n == 1 ? unsigned{out[0]} : unsigned{out[0]} << 8 | out[1];
+}
+
 std::string shiftJisToUtf8ByIconv(const std::string& text, bool escapeControls) {
     std::string out;
     auto escape = [&](unsigned char c) {

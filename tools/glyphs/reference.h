@@ -55,6 +55,11 @@ private:
 // code page or give more than one scalar.
 std::optional<std::uint32_t> unicodeOf(const unsigned char* bytes, std::size_t n);
 
+// The code page 932 form of one Unicode scalar as iconv converts it (the key
+// of platform/glyph_table.h: a byte, or lead << 8 | trail); none when iconv
+// has no form for it.
+std::optional<unsigned> shiftJisOf(std::uint32_t scalar);
+
 // Shift-JIS text to UTF-8 through iconv, character by character, bytes that
 // are not valid code page 932 (and, with escapeControls, control bytes) as
 // \xNN: the conversion the platform layer's table has to give.

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core.h"
@@ -117,6 +120,74 @@ TEST(GlyphTableConversion, EveryCodeConvertsAsIconvDoes) {
         }
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(core::shiftJisToUtf8("\x82\xb5\x81\x60"), u8"し～");
+}
+
+} // namespace
+
+namespace {
+
+// Every Unicode scalar of the basic plane (and one beyond it) from UTF-8 to
+// code page 932 through the compiled-in table, as iconv converts it: the
+// same code, or none for a character that code page 932 lacks. The six
+// that other systems write for code page 932's own are among them.
+TEST(GlyphTableConversion, EveryUnicodeCharacterConvertsBackAsIconvDoes) {
+    int differing = 0;
+    for (std::uint32_t scalar = 1; scalar <= 0x10000; ++scalar) {
+        if (scalar >= 0xD800 && scalar <= 0xDFFF) continue;
+        char utf8[4];
+        int n = 0;
+        if (scalar < 0x80) {
+            utf8[n++] = static_cast<char>(scalar);
+        } else if (scalar < 0x800) {
+            utf8[n++] = static_cast<char>(0xC0 | scalar >> 6);
+            utf8[n++] = static_cast<char>(0x80 | (scalar & 0x3F));
+        } else if (scalar < 0x10000) {
+            utf8[n++] = static_cast<char>(0xE0 | scalar >> 12);
+            utf8[n++] = static_cast<char>(0x80 | (scalar >> 6 & 0x3F));
+            utf8[n++] = static_cast<char>(0x80 | (scalar & 0x3F));
+        } else {
+            utf8[n++] = static_cast<char>(0xF0 | scalar >> 18);
+            utf8[n++] = static_cast<char>(0x80 | (scalar >> 12 & 0x3F));
+            utf8[n++] = static_cast<char>(0x80 | (scalar >> 6 & 0x3F));
+            utf8[n++] = static_cast<char>(0x80 | (scalar & 0x3F));
+        }
+        char out[2];
+        int outLength = -1;
+        std::uint32_t read = 0;
+        ASSERT_EQ(Utf8ToShiftJis(utf8, n, out, &outLength, &read), n) << std::hex << scalar;
+        ASSERT_EQ(read, scalar);
+        const std::optional<unsigned> expected = glyphref::shiftJisOf(scalar);
+        const unsigned got = outLength == 2   ? static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1])
+                             : outLength == 1 ? static_cast<unsigned char>(out[0])
+                                              : 0x10000u;
+        if (got != (expected ? *expected : 0x10000u) && ++differing <= 10)
+            ADD_FAILURE() << "U+" << std::hex << scalar << " gives " << got << ", iconv "
+                          << (expected ? *expected : 0x10000u);
+    }
+    EXPECT_EQ(differing, 0);
+    const std::pair<const char*, unsigned> six[] = {{"\xE3\x80\x9C", 0x8160}, {"\xE2\x88\x92", 0x817C},
+                                                     {"\xE2\x80\x96", 0x8161}, {"\xC2\xA2", 0x8191},
+                                                     {"\xC2\xA3", 0x8192},     {"\xC2\xAC", 0x81CA}};
+    for (const auto& [text, code] : six) {
+        char out[2];
+        int outLength = 0;
+        Utf8ToShiftJis(text, static_cast<int>(std::strlen(text)), out, &outLength, nullptr);
+        ASSERT_EQ(outLength, 2) << text;
+        EXPECT_EQ(static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]), code) << text;
+    }
+}
+
+// Bytes that are not UTF-8 (a lone continuation, an overlong form, a
+// surrogate, a cut sequence, past U+10FFFF) start no character.
+TEST(GlyphTableConversion, BytesThatAreNotUtf8StartNoCharacter) {
+    const char* cases[] = {"\x80", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xE6\x9C", "\xF4\x90\x80\x80",
+                           "\xF8\x88\x80\x80", "\xFF"};
+    for (const char* text : cases) {
+        char out[2];
+        int outLength = 0;
+        EXPECT_EQ(Utf8ToShiftJis(text, static_cast<int>(std::strlen(text)), out, &outLength, nullptr), 0)
+            << std::hex << static_cast<unsigned>(static_cast<unsigned char>(text[0]));
+    }
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+// The course check after the loaders: the records, the sheets and their
+// blocks, the walker, the pictures and the practice menu's rows; then every
+// finding ordered and told.
+#include "app/course_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "data/unit_table.h"
+#include "platform/platform.h"
+#include "ui/layout.h"
+
+namespace {
+
+// Rows of the practice menu's columns from their first row down to the
+// status panel: more labels than this are drawn over the walker, the strip
+// and the panel.
+constexpr int menuRowsAbovePanel = (kStatusBarY - kMenuFirstRowY) / kMenuRowHeight;
+
+bool hasFinding(const std::string& file, std::uint32_t line, bool error) {
+    for (const CourseFinding& f : courseFindings)
+        if (f.file == file && f.line == line && f.error == error) return true;
+    return false;
+}
+
+void checkSpells() {
+    if (!spellReading.opened || hasFinding("spell.csv", 0, true)) return;
+    if (spells.empty()) {
+        addFinding("spell.csv", 0, true,
+                   "holds no spell (a header line, then one line per spell); there is nothing to play");
+        return;
+    }
+    const std::int32_t slots = static_cast<std::int32_t>(spells.size());
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+        const SpellRecord& s = spells[i];
+        const std::uint32_t line = spellReading.lineOf(static_cast<std::uint32_t>(i + 1));
+        if (s.stage < 0)
+            addFinding("spell.csv", line, true,
+                       "stage " + std::to_string(s.stage) +
+                           " is below 0: the spell never shows in the practice menu and its stage has no label");
+        if (s.slot < 0 || s.slot >= slots)
+            addFinding("spell.csv", line, false,
+                       "slot " + std::to_string(s.slot) + " is outside 0 to " + std::to_string(slots - 1) +
+                           ": the spell has no pattern knowledge and learns none");
+    }
+    // The practice menu lists a reached stage's spells one row each.
+    std::map<std::int32_t, std::size_t> total;   // spells of each stage
+    for (const SpellRecord& s : spells) ++total[s.stage];
+    std::map<std::int32_t, std::size_t> counted;
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+        const std::int32_t stage = spells[i].stage;
+        if (stage < 0 || ++counted[stage] != static_cast<std::size_t>(menuRowsAbovePanel) + 1) continue;
+        addFinding("spell.csv", spellReading.lineOf(static_cast<std::uint32_t>(i + 1)), false,
+                   "stage " + std::to_string(stage) + " has " + std::to_string(total[stage]) + " spells, more than the " +
+                       std::to_string(menuRowsAbovePanel) +
+                       " rows of the practice menu above the status panel: from this one on, their labels are "
+                       "drawn over the walker, the progress strip and the status panel");
+    }
+}
+
+// Whether a file begins as a JPEG picture does.
+bool isJpeg(const char* fileName) {
+    std::FILE* file = OpenRegularFile(fileName);
+    if (!file) return false;
+    unsigned char start[3] = {};
+    const bool jpeg = std::fread(start, 1, 3, file) == 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF;
+    std::fclose(file);
+    return jpeg;
+}
+
+void checkUnits() {
+    std::vector<bool> sheetSeen(sheets.size(), false);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const UnitRecord& u = units[i];
+        const std::uint32_t line = unitReading.lineOf(static_cast<std::uint32_t>(i + 1));
+        if (u.sheetIndex < 0 || static_cast<std::size_t>(u.sheetIndex) >= sheets.size()) continue;
+        const SheetEntry& sheet = sheets[static_cast<std::size_t>(u.sheetIndex)];
+        const bool first = !sheetSeen[static_cast<std::size_t>(sheet.index)];
+        sheetSeen[static_cast<std::size_t>(sheet.index)] = true;
+        const std::string sheetName = shownText(sheet.fileName);
+        const char* const opened = sheet.folderName[0] ? sheet.folderName.c_str() : sheet.fileName.c_str();
+        if (first && sheet.folderName[0])
+            addFinding("unit.csv", line, false,
+                       "the sheet " + sheetName + " is named " + shownText(sheet.folderName) +
+                           " in the folder; the game opens it on every system, but write the name as the "
+                           "file's, letter for letter");
+        if (sheet.image == -1) {
+            if (sheet.fileName[0] == '\0') {
+                // A line of empty cells is named as such already.
+                if (!hasFinding("unit.csv", line, true))
+                    addFinding("unit.csv", line, true, "imageFile is empty: the unit has no sheet and is not drawn");
+                continue;
+            }
+            if (first) {
+                const char* why = GetImageLoadFailure(opened);
+                addFinding("unit.csv", line, true,
+                           "the sheet " + sheetName + " " + (why ? why : "cannot be loaded") +
+                               "; its units are not drawn");
+            }
+            continue;
+        }
+        if (first && isJpeg(opened))
+            addFinding("unit.csv", line, false,
+                       "the sheet " + sheetName +
+                           " is a JPEG picture: its lossy compression changes the key colour (128, 132, 220) "
+                           "around the figures, so they are drawn in a coloured box; save the sheet as PNG, "
+                           "which keeps the colour");
+        int width = 0, height = 0;
+        if (GetImageSize(sheet.image, &width, &height) != 0) continue;
+        const std::int64_t x0 = u.frameX[0][0], y0 = u.frameY[0][0];
+        const std::int64_t x1 = x0 + kBlockWidth, y1 = y0 + kBlockHeight;
+        if (x0 < 0 || y0 < 0 || x1 > width || y1 > height)
+            addFinding("unit.csv", line, true,
+                       "the block of " + shownText(u.name) + " covers pixels (" + std::to_string(x0) + ", " +
+                           std::to_string(y0) + ") to (" + std::to_string(x1) + ", " + std::to_string(y1) +
+                           "), outside its sheet " + sheetName + " of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels; its frames are not drawn whole");
+    }
+    if (findWalkerUnit() == -1 && unitReading.opened && !hasFinding("unit.csv", 0, true)) {
+        std::string hint;
+        for (std::size_t i = 0; i < units.size() && hint.empty(); ++i) {
+            std::string name = units[i].name.c_str();
+            while (!name.empty() && (name.back() == ' ' || name.front() == ' '))
+                name = name.back() == ' ' ? name.substr(0, name.size() - 1) : name.substr(1);
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+            if (name == "saelin")
+                hint = " (line " + std::to_string(unitReading.lineOf(static_cast<std::uint32_t>(i + 1))) +
+                       " names \"" + shownText(units[i].name) + "\"; the name must be exactly Saelin)";
+        }
+        addFinding("unit.csv", 0, true, "no unit is named Saelin, so no one walks on screen" + hint);
+    }
+}
+
+void checkPictures() {
+    const char* pictures[][2] = {{"on.png", "the fast-pace toggle shows nothing (its place still takes clicks)"},
+                                 {"off.png", "the normal-pace toggle shows nothing (its place still takes clicks)"},
+                                 {"statusbar.PNG", "the status panel has no background"}};
+    for (const auto& picture : pictures) {
+        const char* why = GetImageLoadFailure(picture[0]);
+        if (why) addFinding(picture[0], 0, false, std::string(why) + "; " + picture[1]);
+    }
+}
+
+} // namespace
+
+std::vector<CourseFinding> checkCourse() {
+    // The loaders' findings stay as they are, so the check can run again.
+    const std::size_t loaders = courseFindings.size();
+    checkSpells();
+    checkUnits();
+    checkPictures();
+    std::vector<CourseFinding> findings = courseFindings;
+    courseFindings.resize(loaders);
+    auto rank = [](const std::string& file) { return file == "spell.csv" ? 0 : file == "unit.csv" ? 1 : 2; };
+    std::stable_sort(findings.begin(), findings.end(), [&](const CourseFinding& a, const CourseFinding& b) {
+        if (rank(a.file) != rank(b.file)) return rank(a.file) < rank(b.file);
+        if (rank(a.file) == 2 && a.file != b.file) return a.file < b.file;
+        return a.line < b.line;
+    });
+    return findings;
+}
+
+void reportCourseFindings() {
+    for (const CourseFinding& finding : checkCourse()) ReportProblem(formatFinding(finding).c_str());
+}

@@ -1,0 +1,43 @@
+// One of the page's workers for "How does this course play?": a fresh
+// instance of the balance tool's program (balance-program.js and .wasm,
+// fetched when first asked for), the course's files mounted as they are
+// (WORKERFS: read from the player's files, never copied), and the tool's
+// main run once with the command line it is given. Posts every line the
+// tool writes on standard output as it comes ({line}), then {status, errors,
+// svg} at the end (svg: the chart, when the command line asked for one at
+// /plot.svg).
+'use strict';
+importScripts('balance-program.js');
+
+self.onmessage = function (event) {
+  const job = event.data;
+  const errors = [];
+  createBalance({
+    print: function (line) { self.postMessage({line: line}); },
+    printErr: function (line) { errors.push(line); },
+  }).then(function (module) {
+    const FS = module.FS;
+    FS.mkdir('/course');
+    FS.mount(FS.filesystems.WORKERFS, {
+      blobs: job.files.map(function (file) { return {name: file.path, data: file.file}; }),
+    }, '/course');
+    if (job.runs !== undefined) FS.writeFile('/runs.txt', job.runs);
+    let status = 1;
+    try {
+      status = module.callMain(job.args);
+    } catch (error) {
+      errors.push(String(error));
+    }
+    let svg = null;
+    if (job.args.indexOf('/plot.svg') >= 0) {
+      try {
+        svg = FS.readFile('/plot.svg', {encoding: 'utf8'});
+      } catch (error) {
+        errors.push('no chart: ' + error);
+      }
+    }
+    self.postMessage({status: status, errors: errors, svg: svg});
+  }, function (error) {
+    self.postMessage({status: 1, errors: ['the balance tool could not be loaded: ' + error], svg: null});
+  });
+};

@@ -1,0 +1,164 @@
+// The page's help for course authors, in Debian's Chromium, headless:
+//   node balance.test.js CASE PAGE LINUX_TOOL ROOT
+// balance: for a chosen course, "How does this course play?" fetches the
+// balance tool's program (none of it before), runs it in workers with a
+// progress bar that counts every run, and shows the table and the chart
+// that the Linux tool (LINUX_TOOL) gives for the same course, runs and seed;
+// offline: once asked for, it works with the server stopped;
+// folder-inside: a folder holding no course but one inside is answered
+// with "choose the folder X inside", and nothing is played.
+'use strict';
+const assert = require('assert');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const lib = require('./lib');
+
+const [caseName, pageDir, linuxTool, root] = process.argv.slice(2);
+const RUNS = 12;
+const SEED = 5;
+
+function linuxTableAndChart(folder) {
+  const chart = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-chart-')), 'chart.svg');
+  const table = execFileSync(linuxTool, ['--data', folder, '--runs', String(RUNS), '--seed', String(SEED),
+                                         '--plot', chart], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
+  const svg = fs.readFileSync(chart, 'utf8');
+  fs.rmSync(path.dirname(chart), {recursive: true, force: true});
+  return {table, svg};
+}
+
+// The course's table and chart on the page, and every value the progress
+// bar took on the way.
+async function askHowItPlays(page) {
+  await page.waitForFunction(() => !document.getElementById('balance-ask').hidden);
+  await page.evaluate((runs, seed) => {
+    document.getElementById('balance-runs').value = String(runs);
+    document.getElementById('balance-seed').value = String(seed);
+    const bar = document.getElementById('balance-progress');
+    globalThis.progressSeen = [];
+    new MutationObserver(() => globalThis.progressSeen.push(Number(bar.value)))
+      .observe(bar, {attributes: true, attributeFilter: ['value']});
+  }, RUNS, SEED);
+  await page.click('#balance-ask');
+  await page.waitForFunction(() => !document.getElementById('balance-table').hidden ||
+                                   /could not/.test(document.getElementById('balance-status').textContent),
+                             {polling: 100, timeout: 240000});
+  return page.evaluate(async () => {
+    const chart = document.getElementById('balance-chart');
+    return {
+      status: document.getElementById('balance-status').textContent,
+      table: document.getElementById('balance-table').textContent,
+      svg: chart.hidden ? null : await (await fetch(chart.src)).text(),
+      progress: globalThis.progressSeen,
+      max: Number(document.getElementById('balance-progress').max),
+    };
+  });
+}
+
+function checkAgainstLinux(shown, expected) {
+  assert.strictEqual(shown.status, '', 'the page says: ' + shown.status);
+  assert.strictEqual(shown.table, expected.table, 'the play-time table differs from the Linux tool\'s');
+  assert.strictEqual(shown.svg, expected.svg, 'the chart differs from the Linux tool\'s');
+}
+
+async function balance(browser, server) {
+  const course = lib.makeCourse(root, 'my-course', 'shipped');
+  try {
+    const expected = linuxTableAndChart(course.folder);
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => console.error('page error: ' + error));
+    await page.goto(server.url);
+    await lib.chooseFolder(page, course.folder);
+    await page.waitForFunction(() => !document.getElementById('balance-ask').hidden);
+    assert.deepStrictEqual(server.requests.filter((name) => /balance-/.test(name)), [],
+                           'the balance tool was fetched before it was asked for');
+    const shown = await askHowItPlays(page);
+    checkAgainstLinux(shown, expected);
+    const total = RUNS * 7;
+    assert.strictEqual(shown.max, total);
+    assert.strictEqual(shown.progress[shown.progress.length - 1], total, 'the bar did not reach every run');
+    const steps = shown.progress.filter((value) => value > 0 && value < total);
+    assert.ok(steps.length >= total / 2, 'the bar moved only ' + steps.length + ' times: ' + shown.progress);
+    for (let i = 1; i < shown.progress.length; ++i) {
+      assert.ok(shown.progress[i] >= shown.progress[i - 1] || shown.progress[i] === 0, 'the bar went back');
+    }
+    // The shipped course again: the button goes.
+    await page.click('#shipped');
+    await page.waitForFunction(() => document.getElementById('balance-ask').hidden &&
+                                     document.getElementById('balance').hidden);
+  } finally {
+    course.remove();
+  }
+}
+
+async function offline(browser, server) {
+  const course = lib.makeCourse(root, 'my-course', 'shipped');
+  try {
+    const expected = linuxTableAndChart(course.folder);
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    // Once the service worker controls the page, so that it sees the fetches.
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await lib.chooseFolder(page, course.folder);
+    checkAgainstLinux(await askHowItPlays(page), expected);
+    await server.close();
+    server.closed = true;
+    await page.reload();
+    await page.waitForFunction(() => typeof createQuillmere === 'function');
+    await lib.chooseFolder(page, course.folder);
+    checkAgainstLinux(await askHowItPlays(page), expected);
+  } finally {
+    course.remove();
+  }
+}
+
+async function folderInside(browser, server) {
+  const course = lib.makeCourse(root, 'quillmere', 'shipped');
+  const outer = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-outer-'));
+  try {
+    const download = path.join(outer, 'quillmere-windows-x64');
+    fs.mkdirSync(download);
+    fs.cpSync(course.folder, path.join(download, 'quillmere'), {recursive: true});
+    fs.writeFileSync(path.join(download, 'notes.txt'), 'not a course\n');
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => typeof createQuillmere === 'function');
+    await lib.chooseFolder(page, download);
+    await page.waitForFunction(() => /choose the folder/.test(document.getElementById('status').textContent));
+    assert.strictEqual(await page.$eval('#status', (e) => e.textContent),
+                       'The folder quillmere-windows-x64 holds no course, but the folder quillmere inside it does: ' +
+                       'choose the folder quillmere inside.');
+    // Nothing was played: the shipped course goes on, with no lines.
+    assert.strictEqual(await page.$eval('#shipped', (e) => e.hidden), true);
+    assert.deepStrictEqual(await lib.problemLines(page), []);
+    // The folder inside plays.
+    await lib.chooseFolder(page, path.join(download, 'quillmere'));
+    await page.waitForFunction(() => !document.getElementById('shipped').hidden);
+    assert.deepStrictEqual(await lib.problemLines(page), []);
+  } finally {
+    course.remove();
+    fs.rmSync(outer, {recursive: true, force: true});
+  }
+}
+
+const CASES = {balance, offline, 'folder-inside': folderInside};
+
+(async () => {
+  const test = CASES[caseName];
+  if (!test) throw new Error('no case ' + caseName + ' (' + Object.keys(CASES).join(', ') + ')');
+  const server = await lib.serve(path.resolve(pageDir));
+  const browser = await lib.launch();
+  try {
+    await test(browser, server);
+    console.log('PASS ' + caseName);
+  } finally {
+    await browser.close();
+    if (!server.closed) await server.close();
+  }
+})().catch((error) => {
+  console.error('FAIL ' + caseName + ': ' + (error && error.stack || error));
+  process.exit(1);
+});
