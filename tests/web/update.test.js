@@ -277,6 +277,42 @@ async function twoCopies(browser, work) {
   }
 }
 
+// Over plain HTTP from a host other than this computer (a name that
+// Chromium resolves to loopback but does not take for it), the page plays,
+// registers no service worker, and says why in the console and the help;
+// on 127.0.0.1 it says nothing of the kind.
+async function plainHttp(browser) {
+  const server = await host();
+  try {
+    server.put('/quillmere/', testPageDir, Date.now());
+    const port = new URL(server.origin).port;
+    const seen = {};
+    for (const [label, url] of [['elsewhere', 'http://quillmere.test:' + port + '/quillmere/'],
+                                ['loopback', server.origin + '/quillmere/']]) {
+      const page = await browser.newPage();
+      const warnings = [];
+      page.on('console', (message) => { if (message.type() === 'warn') warnings.push(message.text()); });
+      await page.evaluateOnNewDocument(() => { globalThis.quillmereTest = {}; });
+      await page.goto(url);
+      await lib.waitFrames(page, 5);
+      if (label === 'loopback') await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      seen[label] = {
+        secure: await page.evaluate(() => window.isSecureContext),
+        told: warnings.some((w) => /plain HTTP/.test(w) && /HTTPS/.test(w) && /localhost/.test(w)),
+        help: await page.evaluate(() => !document.getElementById('insecure').hidden &&
+                                  /HTTPS/.test(document.querySelector('main').textContent)),
+        workers: await page.evaluate(async () => 'serviceWorker' in navigator
+          ? (await navigator.serviceWorker.getRegistrations()).length : 0),
+      };
+      await page.close();
+    }
+    assert.deepStrictEqual(seen, {elsewhere: {secure: false, told: true, help: true, workers: 0},
+                                  loopback: {secure: true, told: false, help: false, workers: 1}});
+  } finally {
+    await server.close();
+  }
+}
+
 // The player's page built twice from the same sources (the second time in
 // packaging/web/again/, linked anew): the same files, byte for byte.
 async function reproducible() {
@@ -288,7 +324,7 @@ async function reproducible() {
   assert.deepStrictEqual(differ, [], 'files that differ between the two builds');
 }
 
-const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, reproducible};
+const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
 
 (async () => {
   const test = CASES[caseName];
@@ -297,7 +333,7 @@ const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, reproducibl
     await test();
   } else {
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-update-'));
-    const browser = await lib.launch();
+    const browser = await lib.launch(test === plainHttp ? ['--host-resolver-rules=MAP quillmere.test 127.0.0.1'] : []);
     try {
       await test(browser, work);
     } finally {
