@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/records.h"
@@ -36,26 +36,30 @@ void checkSpells() {
         return;
     }
     const std::int32_t slots = static_cast<std::int32_t>(spells.size());
+    LineFindings stages("spell.csv", true, "a stage below 0");
+    LineFindings slotsOutside("spell.csv", false, "a slot outside the table");
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const SpellRecord& s = spells[i];
+        if (s.stage >= 0 && s.slot >= 0 && s.slot < slots) continue;
         const std::uint32_t line = spellReading.lineOf(static_cast<std::uint32_t>(i + 1));
         if (s.stage < 0)
-            addFinding("spell.csv", line, true,
-                       "stage " + std::to_string(s.stage) +
-                           " is below 0: the spell never shows in the practice menu and its stage has no label");
+            stages.add(line, "stage " + std::to_string(s.stage) +
+                                 " is below 0: the spell never shows in the practice menu and its stage has no label");
         if (s.slot < 0 || s.slot >= slots)
-            addFinding("spell.csv", line, false,
-                       "slot " + std::to_string(s.slot) + " is outside 0 to " + std::to_string(slots - 1) +
-                           ": the spell has no pattern knowledge and learns none");
+            slotsOutside.add(line, "slot " + std::to_string(s.slot) + " is outside 0 to " +
+                                       std::to_string(slots - 1) + ": the spell has no pattern knowledge and learns none");
     }
     // The practice menu lists a reached stage's spells one row each.
-    std::map<std::int32_t, std::size_t> total;   // spells of each stage
+    std::unordered_map<std::int32_t, std::size_t> total;   // spells of each stage
     for (const SpellRecord& s : spells) ++total[s.stage];
-    std::map<std::int32_t, std::size_t> counted;
+    std::unordered_map<std::int32_t, std::size_t> counted;
+    LineFindings crowded("spell.csv", false, "a stage past the practice menu's rows");
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const std::int32_t stage = spells[i].stage;
-        if (stage < 0 || ++counted[stage] != static_cast<std::size_t>(menuRowsAbovePanel) + 1) continue;
-        addFinding("spell.csv", spellReading.lineOf(static_cast<std::uint32_t>(i + 1)), false,
+        if (stage < 0 || total[stage] <= static_cast<std::size_t>(menuRowsAbovePanel) ||
+            ++counted[stage] != static_cast<std::size_t>(menuRowsAbovePanel) + 1)
+            continue;
+        crowded.add(spellReading.lineOf(static_cast<std::uint32_t>(i + 1)),
                    "stage " + std::to_string(stage) + " has " + std::to_string(total[stage]) + " spells, more than the " +
                        std::to_string(menuRowsAbovePanel) +
                        " rows of the practice menu above the status panel: from this one on, their labels are "
@@ -75,6 +79,11 @@ bool isJpeg(const char* fileName) {
 
 void checkUnits() {
     std::vector<bool> sheetSeen(sheets.size(), false);
+    LineFindings byCase("unit.csv", false, "a sheet named with other capitals than its file");
+    LineFindings noSheet("unit.csv", true, "no sheet");
+    LineFindings badSheets("unit.csv", true, "a sheet that cannot be loaded");
+    LineFindings jpegs("unit.csv", false, "a JPEG sheet");
+    LineFindings blocks("unit.csv", true, "a block outside its sheet");
     for (std::size_t i = 0; i < units.size(); ++i) {
         const UnitRecord& u = units[i];
         const std::uint32_t line = unitReading.lineOf(static_cast<std::uint32_t>(i + 1));
@@ -85,28 +94,25 @@ void checkUnits() {
         const std::string sheetName = shownText(sheet.fileName);
         const char* const opened = sheet.folderName[0] ? sheet.folderName.c_str() : sheet.fileName.c_str();
         if (first && sheet.folderName[0])
-            addFinding("unit.csv", line, false,
-                       "the sheet " + sheetName + " is named " + shownText(sheet.folderName) +
+            byCase.add(line, "the sheet " + sheetName + " is named " + shownText(sheet.folderName) +
                            " in the folder; the game opens it on every system, but write the name as the "
                            "file's, letter for letter");
         if (sheet.image == -1) {
             if (sheet.fileName[0] == '\0') {
                 // A line of empty cells is named as such already.
                 if (!hasFinding("unit.csv", line, true))
-                    addFinding("unit.csv", line, true, "imageFile is empty: the unit has no sheet and is not drawn");
+                    noSheet.add(line, "imageFile is empty: the unit has no sheet and is not drawn");
                 continue;
             }
             if (first) {
                 const char* why = GetImageLoadFailure(opened);
-                addFinding("unit.csv", line, true,
-                           "the sheet " + sheetName + " " + (why ? why : "cannot be loaded") +
-                               "; its units are not drawn");
+                badSheets.add(line, "the sheet " + sheetName + " " + (why ? why : "cannot be loaded") +
+                                        "; its units are not drawn");
             }
             continue;
         }
         if (first && isJpeg(opened))
-            addFinding("unit.csv", line, false,
-                       "the sheet " + sheetName +
+            jpegs.add(line, "the sheet " + sheetName +
                            " is a JPEG picture: its lossy compression changes the key colour (128, 132, 220) "
                            "around the figures, so they are drawn in a coloured box; save the sheet as PNG, "
                            "which keeps the colour");
@@ -115,8 +121,7 @@ void checkUnits() {
         const std::int64_t x0 = u.frameX[0][0], y0 = u.frameY[0][0];
         const std::int64_t x1 = x0 + kBlockWidth, y1 = y0 + kBlockHeight;
         if (x0 < 0 || y0 < 0 || x1 > width || y1 > height)
-            addFinding("unit.csv", line, true,
-                       "the block of " + shownText(u.name) + " covers pixels (" + std::to_string(x0) + ", " +
+            blocks.add(line, "the block of " + shownText(u.name) + " covers pixels (" + std::to_string(x0) + ", " +
                            std::to_string(y0) + ") to (" + std::to_string(x1) + ", " + std::to_string(y1) +
                            "), outside its sheet " + sheetName + " of " + std::to_string(width) + " x " +
                            std::to_string(height) + " pixels; its frames are not drawn whole");

@@ -28,11 +28,21 @@ bool isSpace(char c) {
 // a whole number ("1e", "-", ".") reads as 0; one beyond the range of a
 // double reads as the largest double of its sign.
 double parseNumber(const char* text) {
+    bool whole = false;
+    return parseNumber(text, &whole);
+}
+
+double parseNumber(const char* text, bool* whole) {
+    *whole = true;
     if (text == nullptr)
         return 0.0;
     const char* p = text;
-    while (isSpace(*p))
+    // Only spaces and tabs may stand around a whole number.
+    while (isSpace(*p)) {
+        if (*p != ' ' && *p != '\t')
+            *whole = false;
         ++p;
+    }
     std::string gathered;
     if (*p == '+' || *p == '-')
         gathered += *p++;
@@ -56,11 +66,21 @@ double parseNumber(const char* text) {
             break;
         }
     }
-    if (gathered.empty())
+    const char* rest = p;
+    while (*rest == ' ' || *rest == '\t')
+        ++rest;
+    if (*rest != '\0')
+        *whole = false;
+    if (gathered.empty()) {
+        if (*p != '\0')
+            *whole = false;
         return 0.0;
+    }
     double value = 0.0;
-    if (!DecimalToDouble(gathered.c_str(), &value))
+    if (!DecimalToDouble(gathered.c_str(), &value)) {
+        *whole = false;
         return 0.0;
+    }
     if (value == std::numeric_limits<double>::infinity())
         return std::numeric_limits<double>::max();
     if (value == -std::numeric_limits<double>::infinity())
@@ -77,27 +97,4 @@ int truncateToInt(double value) {
     if (value >= 2147483648.0)
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(value);
-}
-
-bool readsWhollyAsNumber(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\0') return true;  // an empty cell reads 0, as meant
-    if (*p == '+' || *p == '-') ++p;
-    bool digits = false;
-    while (isDigit(*p)) ++p, digits = true;
-    if (*p == '.') {
-        ++p;
-        while (isDigit(*p)) ++p, digits = true;
-    }
-    if (!digits) return false;
-    if (*p == 'e' || *p == 'E') {
-        const char* exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-') ++exponent;
-        if (!isDigit(*exponent)) return false;
-        while (isDigit(*exponent)) ++exponent;
-        p = exponent;
-    }
-    while (*p == ' ' || *p == '\t') ++p;
-    return *p == '\0';
 }

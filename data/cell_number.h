@@ -5,11 +5,11 @@
 // reads a double (leading white space skipped, the rest ignored); 0.0 when
 // there is none.
 double parseNumber(const char* text);
+// The same, and whether the number is the whole cell, as the course check
+// wants a number cell: spaces or tabs around one decimal number (sign,
+// digits with at most one point, an exponent with digits), or nothing at
+// all (an empty cell, 0 as meant). "1,5", "12abc", "1e" and "-" are not.
+double parseNumber(const char* text, bool* whole);
 // A double truncated toward zero into a 32-bit signed integer, saturating
 // at the range's ends (NaN gives 0).
 int truncateToInt(double value);
-// Whether a number cell reads wholly as the number the game takes from it:
-// spaces or tabs around one decimal number (sign, digits with at most one
-// point, an exponent with digits), or nothing at all (an empty cell, 0 as
-// meant). "1,5", "12abc", "1e" and "-" do not.
-bool readsWhollyAsNumber(const char* text);

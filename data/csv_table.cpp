@@ -326,52 +326,54 @@ std::uint64_t CsvTable::memoryBytes() const {
 // kept in reading.unconverted. The mark itself is dropped.
 void CsvTable::convertFromUtf8(bool mark) {
     static const char geta[] = "\x81\xAC";   // 〓 in code page 932
+    char* const text = cellText.data();
     const std::size_t end = cellText.size();
-    std::size_t read = mark ? 3 : 0;
+    const std::size_t cells = cellStart.size();
+    std::size_t read = mark ? std::min<std::size_t>(3, end) : 0;
     std::size_t write = 0;
-    std::size_t cell = 0;           // the next cell whose start is not yet moved
-    std::uint32_t row = 0;          // the row of the cell being converted
-    std::size_t cellBegin = 0;
-    cellCapacity = 0;
-    char* text = cellText.data();
-    while (read < end || cell < cellStart.size()) {
-        // Cells begin where the previous one's zero ended.
-        while (cell < cellStart.size() && cellStart[cell] <= read) {
-            cellStart[cell] = static_cast<std::uint32_t>(write);
-            cellBegin = write;
-            while (row + 1 < rowStart.size() && rowStart[row + 1] <= cell) ++row;
-            ++cell;
+    std::size_t moved = mark && cells > 0 ? 1 : 0;   // cells whose start is moved
+    while (read < end) {
+        // The ASCII up to the next character beyond it moves as it is, and
+        // with it the starts of the cells there.
+        std::size_t next = read;
+        while (next + 8 <= end) {
+            std::uint64_t word;
+            std::memcpy(&word, text + next, 8);
+            if (word & 0x8080808080808080ull) break;
+            next += 8;
         }
-        if (read >= end) break;
-        const unsigned char c = static_cast<unsigned char>(text[read]);
-        if (c < 0x80) {
-            text[write++] = static_cast<char>(c);
-            ++read;
-            if (c == 0 && write - cellBegin > cellCapacity)
-                cellCapacity = static_cast<std::uint32_t>(write - cellBegin);
-            continue;
-        }
+        while (next < end && static_cast<unsigned char>(text[next]) < 0x80) ++next;
+        const std::size_t shift = read - write;
+        while (moved < cells && cellStart[moved] <= next) cellStart[moved++] -= static_cast<std::uint32_t>(shift);
+        if (shift != 0) std::memmove(text + write, text + read, next - read);
+        write += next - read;
+        read = next;
+        if (read == end) break;
+        // One character (its bytes never hold a cell's zero).
         char out[2];
         int outLength = 0;
         std::uint32_t scalar = 0;
         const int length = Utf8ToShiftJis(text + read, static_cast<int>(std::min<std::size_t>(end - read, 4)), out,
                                           &outLength, &scalar);
-        const std::uint32_t column = static_cast<std::uint32_t>(cell - 1 - rowStart[row]);
-        if (length == 0) {
-            reading.unconverted.push_back({row, column, 0xFFFFFFFFu});
-            read += 1;
-        } else {
-            read += static_cast<std::size_t>(length);
-            if (outLength == 0) reading.unconverted.push_back({row, column, scalar});
-        }
-        if (outLength == 0) {
+        if (length == 0 || outLength == 0) {
+            const std::size_t cell = moved - 1;
+            const std::uint32_t row = static_cast<std::uint32_t>(
+                std::upper_bound(rowStart.begin(), rowStart.end(), static_cast<std::uint32_t>(cell)) - rowStart.begin() - 1);
+            reading.unconverted.push_back(
+                {row, static_cast<std::uint32_t>(cell - rowStart[row]), length == 0 ? 0xFFFFFFFFu : scalar});
             out[0] = geta[0];
             out[1] = geta[1];
             outLength = 2;
         }
+        read += length == 0 ? 1 : static_cast<std::size_t>(length);
         for (int k = 0; k < outLength; ++k) text[write++] = out[k];
     }
     cellText.resize(write);
+    cellCapacity = 0;
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        const std::size_t length = (cell + 1 < cells ? cellStart[cell + 1] : write) - cellStart[cell];
+        if (length > cellCapacity) cellCapacity = static_cast<std::uint32_t>(length);
+    }
 }
 
 std::uint32_t CsvReading::lineOf(std::uint32_t row) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "data/cell_number.h"
 #include "data/csv_table.h"
@@ -14,9 +15,9 @@
 
 void loadSpellTable() {
     CsvTable table;
-    const bool loaded = table.load("spell.csv");
-    checkTable("spell.csv", table, kSpellColumns, kSpellColumnsRead);
-    if (loaded) {
+    // The number cells that do not read wholly as numbers, for the check.
+    std::vector<CellPlace> notWhole;
+    if (table.load("spell.csv")) {
         const std::size_t before = spells.size();
         const std::uint64_t rows = table.rowCount > 1 ? table.rowCount - 1 : 0;
         // Each spell also gets its pattern knowledge in the run state.
@@ -33,15 +34,21 @@ void loadSpellTable() {
             for (std::uint32_t row = 1; row < table.rowCount; ++row) {
                 for (std::uint32_t column = 0; column < columns; ++column) {
                     const char* text = table.cell(row, column);
+                    double number = 0.0;
+                    if (kSpellColumns[column].number) {
+                        bool whole = true;
+                        number = parseNumber(text, &whole);
+                        if (!whole) notWhole.push_back({row, column});
+                    }
                     switch (column) {
-                    case kSpellSlot: record.slot = truncateToInt(parseNumber(text)); break;
+                    case kSpellSlot: record.slot = truncateToInt(number); break;
                     case kSpellName: record.name = text; break;
-                    case kSpellStage: record.stage = truncateToInt(parseNumber(text)); break;
-                    case kSpellHighlighted: record.highlighted = parseNumber(text) == 1.0; break;
-                    case kSpellDodgeCoef: record.dodgeCoef = parseNumber(text); break;
-                    case kSpellPatternCoef: record.patternCoef = parseNumber(text); break;
-                    case kSpellDifficulty: record.difficulty = parseNumber(text); break;
-                    case kSpellAttemptsNeeded: record.attemptsNeeded = truncateToInt(parseNumber(text)); break;
+                    case kSpellStage: record.stage = truncateToInt(number); break;
+                    case kSpellHighlighted: record.highlighted = number == 1.0; break;
+                    case kSpellDodgeCoef: record.dodgeCoef = number; break;
+                    case kSpellPatternCoef: record.patternCoef = number; break;
+                    case kSpellDifficulty: record.difficulty = number; break;
+                    case kSpellAttemptsNeeded: record.attemptsNeeded = truncateToInt(number); break;
                     default: break;
                     }
                 }
@@ -50,9 +57,10 @@ void loadSpellTable() {
         } catch (const std::bad_alloc&) {
             spells.resize(before);
             spells.shrink_to_fit();
-            addFinding("spell.csv", 0, true, kTableTooLarge);
+            table.reading.failure = kTableTooLarge;
         }
     }
+    checkTable("spell.csv", table, kSpellColumns, kSpellColumnsRead, notWhole);
     spellReading = std::move(table.reading);
     table.release();
 }

@@ -29,6 +29,27 @@ std::string formatFinding(const CourseFinding& finding) {
     return out;
 }
 
+LineFindings::~LineFindings() {
+    if (more_ > 0)
+        addFinding(file_, moreFrom_, error_,
+                   std::to_string(more_) + (more_ == 1 ? " more line" : " more lines") + " from this one on " +
+                       (more_ == 1 ? "has" : "have") + " the same problem (" + kind_ + ")");
+}
+
+void LineFindings::add(std::uint32_t line, const std::string& message) {
+    if (line == lastLine_) {
+        if (more_ == 0) addFinding(file_, line, error_, message);
+        return;
+    }
+    lastLine_ = line;
+    if (shown_ < shownLines) {
+        ++shown_;
+        addFinding(file_, line, error_, message);
+        return;
+    }
+    if (more_++ == 0) moreFrom_ = line;
+}
+
 std::string shownText(const char* text) {
     if (text == nullptr) return "";
     constexpr int shownBytes = 60;
@@ -141,11 +162,13 @@ void checkConversion(const char* file, const CsvTable& table, const TableColumn*
                        " characters that code page 932 lacks, shown as 〓");
 }
 
-// Whether every cell of a row is empty.
+// Whether every cell of a row is empty: its text is nothing but the
+// cells' zeros.
 bool rowEmpty(const CsvTable& table, std::uint32_t row) {
-    for (std::uint32_t k = 0; k < table.cellsOf(row); ++k)
-        if (table.cell(row, k)[0] != '\0') return false;
-    return true;
+    const std::uint32_t first = table.rowStart[row], next = table.rowStart[row + 1];
+    const std::size_t from = table.cellStart[first];
+    const std::size_t to = next < table.cellStart.size() ? table.cellStart[next] : table.cellText.size();
+    return to - from == next - first;
 }
 
 // A header of one cell holding the columns' names between semicolons: a
@@ -158,44 +181,9 @@ bool separatedBySemicolons(const CsvTable& table, std::uint32_t needed) {
     return semicolons + 1 >= needed / 2 + 1 && semicolons > 0;
 }
 
-// Per-line findings of one kind: the first few in full, then one line for
-// the rest, so that a table of a million bad lines gives a screenful.
-class LineFindings {
-public:
-    LineFindings(const char* file, bool error, const char* kind) : file_(file), error_(error), kind_(kind) {}
-    ~LineFindings() {
-        if (more_ > 0)
-            addFinding(file_, moreFrom_, error_,
-                       plural(more_, "more line", "more lines") + " from this one on " +
-                           (more_ == 1 ? "has" : "have") + " the same problem (" + kind_ + ")");
-    }
-    void add(std::uint32_t line, const std::string& message) {
-        if (line == lastLine_) {
-            if (more_ == 0) addFinding(file_, line, error_, message);
-            return;
-        }
-        lastLine_ = line;
-        if (shown_ < shownLines) {
-            ++shown_;
-            addFinding(file_, line, error_, message);
-            return;
-        }
-        if (more_++ == 0) moreFrom_ = line;
-    }
-
-private:
-    static constexpr int shownLines = 10;
-    const char* file_;
-    bool error_;
-    const char* kind_;
-    int shown_ = 0;
-    std::uint64_t more_ = 0;
-    std::uint32_t moreFrom_ = 0;
-    std::uint32_t lastLine_ = 0;
-};
-
 void checkCells(const char* file, const CsvTable& table, const TableColumn* columns, std::uint32_t needed,
-                bool spellsTable) {
+                bool spellsTable, const std::vector<CellPlace>& notWhole) {
+    std::size_t nextNotWhole = 0;
     const CsvReading& reading = table.reading;
     const std::uint32_t header = table.rowCount > 0 ? table.cellsOf(0) : 0;
     LineFindings empty(file, true, "empty");
@@ -226,10 +214,11 @@ void checkCells(const char* file, const CsvTable& table, const TableColumn* colu
             many.add(line, "the line has " + std::to_string(cells) + " cells, the header " + std::to_string(header) +
                                ": a comma inside a cell (a decimal comma, as in 1,5?) moves the cells after it "
                                "one column on; write numbers with a full stop, or quote a cell with a comma");
-        for (std::uint32_t k = 0; k < needed; ++k) {
-            if (!columns[k].number) continue;
+        while (nextNotWhole < notWhole.size() && notWhole[nextNotWhole].row < row) ++nextNotWhole;
+        for (; nextNotWhole < notWhole.size() && notWhole[nextNotWhole].row == row; ++nextNotWhole) {
+            const std::uint32_t k = notWhole[nextNotWhole].column;
             const char* text = table.cell(row, k);
-            if (text == nullptr || readsWhollyAsNumber(text)) continue;
+            if (k >= needed || text == nullptr) continue;
             char value[64];
             std::snprintf(value, sizeof value, "%.17g", parseNumber(text));
             numbers.add(line, std::string(columns[k].name) + " \"" + shownText(text) +
@@ -240,7 +229,8 @@ void checkCells(const char* file, const CsvTable& table, const TableColumn* colu
 
 } // namespace
 
-void checkTable(const char* fileName, const CsvTable& table, const TableColumn* columns, std::uint32_t needed) {
+void checkTable(const char* fileName, const CsvTable& table, const TableColumn* columns, std::uint32_t needed,
+                const std::vector<CellPlace>& notWhole) {
     const CsvReading& reading = table.reading;
     if (!reading.failure.empty()) {
         addFinding(fileName, 0, true, reading.failure);
@@ -270,5 +260,5 @@ void checkTable(const char* fileName, const CsvTable& table, const TableColumn* 
                    "and full stops in the numbers");
         return;
     }
-    checkCells(fileName, table, columns, needed, needed == kSpellColumnsRead);
+    checkCells(fileName, table, columns, needed, needed == kSpellColumnsRead, notWhole);
 }

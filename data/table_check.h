@@ -27,7 +27,37 @@ extern std::vector<CourseFinding> courseFindings;
 extern CsvReading spellReading;
 extern CsvReading unitReading;
 
+// A cell of a table, by row and column.
+struct CellPlace {
+    std::uint32_t row = 0;
+    std::uint32_t column = 0;
+};
+
 void addFinding(const std::string& file, std::uint32_t line, bool error, const std::string& message);
+
+// Findings of one kind, one a line: the first ten lines in full (each line
+// with all of its findings), then, when the object goes, one finding at the
+// eleventh line's place for the rest, so that a table of a million bad
+// lines gives a screenful. Lines are added in increasing order.
+class LineFindings {
+public:
+    // kind: the problem in a few words, for the line about the rest.
+    LineFindings(const char* file, bool error, const char* kind) : file_(file), error_(error), kind_(kind) {}
+    ~LineFindings();
+    LineFindings(const LineFindings&) = delete;
+    LineFindings& operator=(const LineFindings&) = delete;
+    void add(std::uint32_t line, const std::string& message);
+
+private:
+    static constexpr int shownLines = 10;
+    const char* file_;
+    bool error_;
+    const char* kind_;
+    int shown_ = 0;
+    std::uint64_t more_ = 0;
+    std::uint32_t moreFrom_ = 0;
+    std::uint32_t lastLine_ = 0;
+};
 
 // "FILE:LINE: error: message" or "FILE: warning: message" (no LINE when it
 // is 0), Shift-JIS.
@@ -41,6 +71,8 @@ std::string shownText(const char* text);
 // why it was not read, a 0x1A byte, an open quote, a last line without a
 // line break, text that is not code page 932 or that a UTF-8 table could not
 // convert, semicolons for commas, and every data line's cells: too few, too
-// many, all empty, numbers that do not read wholly as numbers. columns and
+// many, all empty, numbers that do not read wholly as numbers (notWhole, in
+// row order: the loader finds them as it reads each number). columns and
 // needed: the table's columns as the loader reads them.
-void checkTable(const char* fileName, const CsvTable& table, const TableColumn* columns, std::uint32_t needed);
+void checkTable(const char* fileName, const CsvTable& table, const TableColumn* columns, std::uint32_t needed,
+                const std::vector<CellPlace>& notWhole);

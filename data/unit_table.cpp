@@ -7,6 +7,8 @@
 #include <utility>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "data/cell_number.h"
 #include "data/csv_table.h"
@@ -17,9 +19,9 @@
 
 void loadUnitTable() {
     CsvTable table;
-    const bool loaded = table.load("unit.csv");
-    checkTable("unit.csv", table, kUnitColumns, kUnitColumnsRead);
-    if (loaded) {
+    // The number cells that do not read wholly as numbers, for the check.
+    std::vector<CellPlace> notWhole;
+    if (table.load("unit.csv")) {
         const std::size_t unitsBefore = units.size();
         const std::size_t sheetsBefore = sheets.size();
         const std::uint64_t rows = table.rowCount > 1 ? table.rowCount - 1 : 0;
@@ -46,10 +48,16 @@ void loadUnitTable() {
             for (std::uint32_t row = 1; row < table.rowCount; ++row) {
                 for (std::uint32_t column = 0; column < columns; ++column) {
                     const char* text = table.cell(row, column);
+                    double number = 0.0;
+                    if (kUnitColumns[column].number) {
+                        bool whole = true;
+                        number = parseNumber(text, &whole);
+                        if (!whole) notWhole.push_back({row, column});
+                    }
                     switch (column) {
-                    case kUnitId: record.id = truncateToInt(parseNumber(text)); break;
-                    case kUnitBlockColumn: blockColumn = truncateToInt(parseNumber(text)); break;
-                    case kUnitBlockRow: blockRow = truncateToInt(parseNumber(text)); break;
+                    case kUnitId: record.id = truncateToInt(number); break;
+                    case kUnitBlockColumn: blockColumn = truncateToInt(number); break;
+                    case kUnitBlockRow: blockRow = truncateToInt(number); break;
                     case kUnitImageFile: imageFile.assign(text, cutTextLength(text, kTextCapacity)); break;
                     case kUnitName: record.name = text; break;
                     default: break;
@@ -85,9 +93,10 @@ void loadUnitTable() {
             units.resize(unitsBefore);
             units.shrink_to_fit();
             sheets.resize(sheetsBefore);
-            addFinding("unit.csv", 0, true, kTableTooLarge);
+            table.reading.failure = kTableTooLarge;
         }
     }
+    checkTable("unit.csv", table, kUnitColumns, kUnitColumnsRead, notWhole);
     unitReading = std::move(table.reading);
     table.release();
 }

@@ -3,7 +3,12 @@
 // text-mode translation, then split into lines of cells.
 #pragma once
 
+// iconv is the reference's code page 932; a system without it (mingw)
+// cannot tell what a UTF-8 table's cells become.
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#define QUILLMERE_REFERENCE_ICONV 1
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +21,7 @@ struct Table {
     std::vector<std::vector<std::string>> rows;  // lines that a line break ends
     std::uint32_t columnCount = 0;
     std::uint32_t cellCapacity = 0;
+    bool cellsUnknown = false;  // a UTF-8 table on a system without iconv
 };
 
 inline std::string textMode(const std::string& raw) {
@@ -63,6 +69,7 @@ inline bool validUtf8(const std::string& text, bool& wide) {
 // A cell's UTF-8 text in code page 932, character by character through
 // iconv; what it cannot convert (a character code page 932 lacks, or a
 // byte that is not UTF-8) becomes 〓 (0x81 0xAC).
+#ifdef QUILLMERE_REFERENCE_ICONV
 inline std::string toCp932(const std::string& text) {
     std::string out;
     iconv_t cd = iconv_open("CP932", "UTF-8");
@@ -90,6 +97,7 @@ inline std::string toCp932(const std::string& text) {
     iconv_close(cd);
     return out;
 }
+#endif
 
 inline Table read(const std::string& raw) {
     const std::string text = textMode(raw);
@@ -144,6 +152,10 @@ inline Table read(const std::string& raw) {
     bool wide = false;
     const bool mark = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     if (mark || (validUtf8(text, wide) && wide)) {
+#ifndef QUILLMERE_REFERENCE_ICONV
+        table.cellsUnknown = true;
+        return table;
+#else
         longest = 0;
         for (std::size_t r = 0; r < table.rows.size(); ++r)
             for (std::size_t k = 0; k < table.rows[r].size(); ++k) {
@@ -153,6 +165,7 @@ inline Table read(const std::string& raw) {
                 longest = std::max(longest, cell.size());
             }
         table.cellCapacity = static_cast<std::uint32_t>(longest + 1);
+#endif
     }
     return table;
 }

@@ -84,7 +84,8 @@ std::FILE* OpenRegularFile(const char* fileName) {
 int FindFileName(const char* name, char* actual, int capacity) {
     if (name == nullptr || actual == nullptr || capacity <= 0 || *name == '\0') return -1;
     const std::wstring wide = win32::wideFromShiftJis(name);
-    if (wide.empty()) return -1;
+    // No file's name holds a wildcard, which the search would expand.
+    if (wide.empty() || wide.find_first_of(L"*?") != std::wstring::npos) return -1;
     // Windows opens a name whatever the case of its letters; the folder's
     // own spelling is the entry that the name finds.
     WIN32_FIND_DATAW found{};

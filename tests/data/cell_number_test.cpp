@@ -86,8 +86,14 @@ TEST(CellNumber, NumberCellsMustReadWhollyAsNumbers) {
         {"+2.", true},    {".5", true},     {"1e5", true},    {"2.5E-3", true}, {"1,5", false},
         {"12abc", false}, {"1e", false},    {"1e+", false},   {"-", false},     {".", false},
         {"1.5.2", false}, {"0x10", false},  {"3\r", false},   {"abc", false},   {"1 2", false},
+        {"\v1", false},   {"1e5e", false},  {"-.5 \t", true}, {"\t", true},     {"1e+", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(readsWhollyAsNumber(c.text), c.whole) << '"' << c.text << '"';
+    for (const Case& c : cases) {
+        bool whole = !c.whole;
+        const double value = parseNumber(c.text, &whole);
+        EXPECT_EQ(whole, c.whole) << '"' << c.text << '"';
+        EXPECT_EQ(value, parseNumber(c.text)) << '"' << c.text << '"';
+    }
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 # - the exe alone elsewhere: the same box without that advice;
 # - a course with 20 errors: one box with the first 15 and "and 5 more";
 # - a course with one error: that line;
-# - the shipped course: no box.
+# - a course with a warning alone, and the shipped course: no box.
 # From a console with standard error in a file, a course with errors shows
 # no box: its lines go to the file.
-#   $1 = the unpacked tree, $2 = quillmere_window_probe.exe
+#   $1 = the unpacked tree, $2 = quillmere_window_probe.exe,
+#   $3 = tests/fixtures/courses
 . "$(dirname "$0")/lib.sh"
 PROBE=$(realpath "$2")
+FIXTURES=$(realpath "$3")
 
 start_x
 start_wm
@@ -63,7 +65,7 @@ start_detached "$zipped"
 read_box
 echo "$BOX" | grep -q '^There is no course in the folder Quillmere was started in:$' || fail "the box says: $BOX"
 echo "$BOX" | grep -qi 'Temp1_quillmere-windows-x64.zip\\quillmere$' || fail "the box names no folder: $BOX"
-echo "$BOX" | grep -q '^spell.csv: cannot be opened: ' || fail "the box does not name spell.csv: $BOX"
+echo "$BOX" | grep -q '^spell.csv: error: cannot be opened: ' || fail "the box does not name spell.csv: $BOX"
 echo "$BOX" | grep -q 'Extract the whole zip first, then start quillmere.exe in the folder it made\.' ||
     fail "no advice to extract the zip: $BOX"
 runs_without_box
@@ -75,7 +77,7 @@ mkdir "$WORK/alone" && cp "$TREE/quillmere.exe" "$WORK/alone/"
 start_detached "$WORK/alone"
 read_box
 echo "$BOX" | grep -qF "$(windows_path "$WORK/alone")" || fail "the box names no folder: $BOX"
-echo "$BOX" | grep -q '^spell.csv: cannot be opened: ' || fail "the box does not name spell.csv: $BOX"
+echo "$BOX" | grep -q '^spell.csv: error: cannot be opened: ' || fail "the box does not name spell.csv: $BOX"
 if echo "$BOX" | grep -q 'Extract'; then fail "advice to extract outside the temporary folder: $BOX"; fi
 runs_without_box
 close_game
@@ -92,25 +94,36 @@ start_detached "$many"
 read_box
 echo "$BOX" | grep -qF "The course in $(windows_path "$many") has 20 errors; the game goes on with what it could load." ||
     fail "the box's heading: $BOX"
-[ "$(echo "$BOX" | grep -c '^gone[0-9]*\.png: cannot be opened: ')" = 15 ] || fail "not 15 lines listed: $BOX"
-echo "$BOX" | grep -q '^gone01\.png: ' && echo "$BOX" | grep -q '^gone15\.png: ' || fail "not the first 15: $BOX"
+[ "$(echo "$BOX" | grep -c '^unit\.csv:[0-9]*: error: the sheet gone[0-9]*\.png cannot be opened: ')" = 15 ] ||
+    fail "not 15 lines listed: $BOX"
+echo "$BOX" | grep -q ' gone01\.png ' && echo "$BOX" | grep -q ' gone15\.png ' || fail "not the first 15: $BOX"
 echo "$BOX" | grep -q '^\.\.\. and 5 more\.$' || fail "the rest not counted: $BOX"
 echo "$BOX" | grep -qF '.\quillmere.exe 2> problems.txt' || fail "no console route: $BOX"
 runs_without_box
 close_game
 echo "20 errors: 15 listed and 5 counted"
 
-# One error.
+# One error: a quote never closed.
 one="$WORK/one"
 cp -R "$TREE" "$one"
-rm "$one/off.png"
+cp "$FIXTURES"/base/*.csv "$one/" && cp "$FIXTURES"/unclosed-quote/spell.csv "$one/"
 start_detached "$one"
 read_box
 echo "$BOX" | grep -q ' has 1 error; ' || fail "the box's heading: $BOX"
-echo "$BOX" | grep -q '^off\.png: cannot be opened: ' || fail "the error is not listed: $BOX"
+ERROR='spell\.csv:3: error: the quote at byte offset 111 is never closed'
+echo "$BOX" | grep -q "^$ERROR" || fail "the error is not listed: $BOX"
 runs_without_box
 close_game
 echo "1 error: listed"
+
+# A warning alone (a sheet's name differs from its file's in case): no box.
+warned="$WORK/warned"
+cp -R "$TREE" "$warned"
+cp "$FIXTURES"/base/*.csv "$warned/" && cp "$FIXTURES"/case-name/unit.csv "$warned/"
+start_detached "$warned"
+runs_without_box
+close_game
+echo "a warning alone: no box"
 
 # A good course: no box.
 start_detached "$TREE"
@@ -122,7 +135,7 @@ echo "the shipped course: no box"
 DATA=$one
 start_game
 runs_without_box
-grep -q 'off\.png: cannot be opened: ' "$WORK/game.err" || fail "standard error: $(cat "$WORK/game.err")"
+grep -q ": $ERROR" "$WORK/game.err" || fail "standard error: $(cat "$WORK/game.err")"
 close_game
 echo "standard error in a file: no box"
 
@@ -132,7 +145,7 @@ rm -f "$one/problems.txt"
 GAME_PID=$!
 runs_without_box
 close_game
-grep -q '^quillmere: in .*\\one: off\.png: cannot be opened: ' "$one/problems.txt" ||
+grep -q "^quillmere: in .*\\\\one: $ERROR" "$one/problems.txt" ||
     fail "problems.txt: $(cat "$one/problems.txt" 2>&1)"
 echo "cmd's .\\quillmere.exe 2> problems.txt: no box, the lines in the file"
 echo "PASS"
