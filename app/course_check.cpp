@@ -52,6 +52,10 @@ void checkSpells() {
     // The practice menu lists a reached stage's spells one row each.
     std::unordered_map<std::int32_t, std::size_t> total;   // spells of each stage
     for (const SpellRecord& s : spells) ++total[s.stage];
+    bool anyCrowded = false;
+    for (const auto& stage : total)
+        anyCrowded = anyCrowded || (stage.first >= 0 && stage.second > static_cast<std::size_t>(menuRowsAbovePanel));
+    if (!anyCrowded) return;
     std::unordered_map<std::int32_t, std::size_t> counted;
     LineFindings crowded("spell.csv", false, "a stage past the practice menu's rows");
     for (std::size_t i = 0; i < spells.size(); ++i) {

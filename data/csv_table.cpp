@@ -302,7 +302,7 @@ bool CsvTable::load(const char* fileName) {
     cellText.resize(lineTextStart);
     cellStart.resize(lineCellStart);
     if (reading.encoding != CsvReading::Encoding::ShiftJis)
-        convertFromUtf8(reading.encoding == CsvReading::Encoding::Utf8WithMark);
+        convertFromUtf8(reading.encoding == CsvReading::Encoding::Utf8WithMark, utf8);
     // Give back what the dropped text or the dropped quotes left unused.
     if (cellText.capacity() - cellText.size() > cellText.size() / 8 + 4096)
         cellText.shrink_to_fit();
@@ -319,15 +319,23 @@ std::uint64_t CsvTable::memoryBytes() const {
            sizeof(std::uint32_t) * (static_cast<std::uint64_t>(cellStart.capacity()) + rowStart.capacity());
 }
 
-// Every cell's UTF-8 text to code page 932 in place: no character grows
-// (two, three or four bytes become one or two), so the text moves only
-// towards the front. A character that code page 932 lacks, and in a table
-// with the byte order mark bytes that are not UTF-8, become 〓 and are
-// kept in reading.unconverted. The mark itself is dropped.
-void CsvTable::convertFromUtf8(bool mark) {
+// Every cell's UTF-8 text to code page 932. A character that code page 932
+// lacks, and in a table with the byte order mark a byte that is not UTF-8,
+// become 〓 and are kept in reading.unconverted. The mark itself is
+// dropped. valid: the text is all UTF-8.
+void CsvTable::convertFromUtf8(bool mark, bool valid) {
     static const char geta[] = "\x81\xAC";   // 〓 in code page 932
-    char* const text = cellText.data();
     const std::size_t end = cellText.size();
+    // Valid UTF-8 never grows (two, three or four bytes become one or two),
+    // so it is converted in place; a byte that is not UTF-8 grows into 〓,
+    // so such text is read from a copy.
+    std::string copy;
+    if (!valid) {
+        copy.assign(cellText.data(), end);
+        cellText.resize(2 * end);
+    }
+    char* const text = cellText.data();
+    const char* const source = valid ? text : copy.data();
     const std::size_t cells = cellStart.size();
     std::size_t read = mark ? std::min<std::size_t>(3, end) : 0;
     std::size_t write = 0;
@@ -338,14 +346,14 @@ void CsvTable::convertFromUtf8(bool mark) {
         std::size_t next = read;
         while (next + 8 <= end) {
             std::uint64_t word;
-            std::memcpy(&word, text + next, 8);
+            std::memcpy(&word, source + next, 8);
             if (word & 0x8080808080808080ull) break;
             next += 8;
         }
-        while (next < end && static_cast<unsigned char>(text[next]) < 0x80) ++next;
-        const std::size_t shift = read - write;
-        while (moved < cells && cellStart[moved] <= next) cellStart[moved++] -= static_cast<std::uint32_t>(shift);
-        if (shift != 0) std::memmove(text + write, text + read, next - read);
+        while (next < end && static_cast<unsigned char>(source[next]) < 0x80) ++next;
+        while (moved < cells && cellStart[moved] <= next)
+            cellStart[moved] = static_cast<std::uint32_t>(cellStart[moved] - read + write), ++moved;
+        if (source + read != text + write) std::memmove(text + write, source + read, next - read);
         write += next - read;
         read = next;
         if (read == end) break;
@@ -353,7 +361,7 @@ void CsvTable::convertFromUtf8(bool mark) {
         char out[2];
         int outLength = 0;
         std::uint32_t scalar = 0;
-        const int length = Utf8ToShiftJis(text + read, static_cast<int>(std::min<std::size_t>(end - read, 4)), out,
+        const int length = Utf8ToShiftJis(source + read, static_cast<int>(std::min<std::size_t>(end - read, 4)), out,
                                           &outLength, &scalar);
         if (length == 0 || outLength == 0) {
             const std::size_t cell = moved - 1;

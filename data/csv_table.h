@@ -79,7 +79,7 @@ struct CsvTable {
     std::uint32_t cellsOf(std::uint32_t row) const { return rowStart[row + 1] - rowStart[row]; }
 
 private:
-    void convertFromUtf8(bool mark);
+    void convertFromUtf8(bool mark, bool valid);
 };
 
 // The words for a table that does not fit in memory (load refuses such a

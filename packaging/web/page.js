@@ -29,17 +29,21 @@
   let game = null;   // {worker, canvas, course, failed}: the game now
   let generation = 0;
 
-  // The program's code, fetched and compiled here at once, while the first
-  // worker starts, and given to every game's worker.
-  function compileProgram() {
-    if (typeof WebAssembly !== 'object') return Promise.reject(new Error('no WebAssembly'));
-    const fetched = () => fetch('quillmere.wasm').then((response) => {
-      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+  // The program's code and the shipped course, fetched (the code compiled)
+  // here at once, while the first worker starts, and given to every game's
+  // worker: {wasm: WebAssembly.Module, data: ArrayBuffer}.
+  function fetchProgram() {
+    const fetched = (name) => fetch(name).then((response) => {
+      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
       return response;
     });
     // Streaming needs the server to say application/wasm; else from bytes.
-    return (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched()) : Promise.reject(new Error()))
-      .catch(() => fetched().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+    const wasm = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched('quillmere.wasm'))
+                                               : Promise.reject(new Error()))
+      .catch(() => fetched('quillmere.wasm').then((response) => response.arrayBuffer())
+        .then((bytes) => WebAssembly.compile(bytes)));
+    const data = fetched('quillmere.data').then((response) => response.arrayBuffer());
+    return Promise.all([wasm, data]).then(([w, d]) => ({wasm: w, data: d}));
   }
   let program = null;
 
@@ -307,8 +311,8 @@
       course: course ? course.files : null,
     }}, [offscreen]);
     activityChanged();
-    if (!program) program = compileProgram();
-    program.then((wasm) => worker.postMessage({wasm: wasm}), (error) => {
+    if (!program) program = fetchProgram();
+    program.then((given) => worker.postMessage(given), (error) => {
       // Asked again for the next course.
       program = null;
       worker.postMessage({wasm: null, error: String(error && error.message || error)});
@@ -411,11 +415,4 @@
     return;
   }
   start(null);
-
-  // Kept for playing without the network; the page's own files only.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
-      console.warn('Quillmere will not play offline: ' + error);
-    });
-  }
 })();

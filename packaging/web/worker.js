@@ -62,24 +62,24 @@ function mountCourse(FS, files) {
   FS.mount(WORKERFS, {blobs: files.map((f) => ({name: f.path, data: f.file}))}, COURSE);
 }
 
-// The program's code, compiled by the page while this worker starts (and
-// once for all its courses): {wasm: WebAssembly.Module} or {wasm: null,
-// error}.
-let compiled;
-const program = new Promise((resolve) => { compiled = resolve; });
+// The program's code, compiled by the page while this worker starts (once
+// for all its courses), and the shipped course's package: {wasm:
+// WebAssembly.Module, data: ArrayBuffer}, or {wasm: null, error}.
+let given;
+const program = new Promise((resolve) => { given = resolve; });
+// The page's stage and activity as they stand, from the first message on:
+// the instance takes them when it is made (then keeps them itself).
+const latest = {stage: [0, 0], active: [1, 1]};
 self.addEventListener('message', (event) => {
-  if (event.data && 'wasm' in event.data) compiled(event.data);
+  const message = event.data;
+  if (!message) return;
+  if ('wasm' in message) given(message);
+  if (message.start) Object.assign(latest, {stage: message.start.stage, active: message.start.active});
+  if (message.stage) latest.stage = message.stage;
+  if (message.active) latest.active = message.active;
 });
 
-function instantiate(imports, receive) {
-  program.then((given) => {
-    if (!given.wasm) throw new Error(given.error);
-    return WebAssembly.instantiate(given.wasm, imports).then((instance) => receive(instance, given.wasm));
-  }).catch((error) => post({failed: 'quillmere.wasm: ' + (error && error.message || error)}));
-  return {};
-}
-
-function run(start) {
+function run(start, code) {
   try {
     importScripts(start.program);
   } catch (error) {
@@ -88,12 +88,17 @@ function run(start) {
   }
   createQuillmere({
     canvas: start.canvas,
-    stageSize: start.stage,
-    active: start.active,
+    stageSize: latest.stage,
+    active: latest.active,
     arguments: [start.course ? COURSE : SHIPPED],
     // Beside the program, wherever this worker was started from.
     locateFile: (name) => new URL(name, start.program).href,
-    instantiateWasm: instantiate,
+    getPreloadedPackage: () => code.data,
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(code.wasm, imports).then((instance) => receive(instance, code.wasm))
+        .catch((error) => post({failed: 'quillmere.wasm: ' + (error && error.message || error)}));
+      return {};
+    },
     print: (line) => post({line: line, error: false}),
     printErr: (line) => post({line: line, error: true}),
     preRun: [function (module) {
@@ -106,5 +111,8 @@ self.addEventListener('message', function first(event) {
   const start = event.data && event.data.start;
   if (!start) return;
   self.removeEventListener('message', first);
-  run(start);
+  program.then((code) => {
+    if (code.wasm) run(start, code);
+    else post({failed: code.error});
+  });
 });

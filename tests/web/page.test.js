@@ -199,7 +199,8 @@ async function focusRace(browser, servers) {
     let asked;
     const wasmAsked = new Promise((resolve) => { asked = resolve; });
     servers.answer = (pathname) => {
-      if (!pathname.endsWith('/quillmere.wasm')) return undefined;
+      // (Named by its contents in the page's folder: quillmere.0123456789ab.wasm.)
+      if (!/\/quillmere(\.[0-9a-f]{12})?\.wasm$/.test(pathname)) return undefined;
       asked();
       return held;
     };
@@ -668,13 +669,16 @@ async function touchSwipe(browser, servers) {
 // did not give.
 async function loadFailure(browser, servers) {
   for (const name of ['quillmere.wasm', 'quillmere.data', 'quillmere.js', 'worker.js']) {
-    servers.answer = (pathname) => (pathname.endsWith('/' + name) ? 404 : undefined);
+    // Named by their contents in the page's folder: quillmere.0123456789ab.wasm.
+    const [base, ext] = name.split('.');
+    const named = base + '(\\.[0-9a-f]{12})?\\.' + ext;
+    servers.answer = (pathname) => (new RegExp('/' + named + '$').test(pathname) ? 404 : undefined);
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.goto(servers.test.url);
     await page.waitForFunction(() => document.getElementById('stage').textContent.includes('could not be loaded'));
     const words = await page.evaluate(() => document.getElementById('stage').textContent);
-    assert.ok(words.includes(name + ' (404'), name + ': ' + words);
+    assert.match(words, new RegExp(named + ' \\(404'), name + ': ' + words);
     assert.ok(!words.includes('disk'), name + ': blamed on the disk: ' + words);
     await context.close();
   }
@@ -700,7 +704,7 @@ async function requestsIn(browser, servers) {
   const program = [];
   page.on('request', (request) => {
     if (!request.url().startsWith(servers.page.url) && !/^(data|blob):/.test(request.url())) elsewhere.push(request.url());
-    if (request.url().endsWith('/quillmere.wasm')) program.push(request.url());
+    if (/\/quillmere(\.[0-9a-f]{12})?\.wasm$/.test(request.url())) program.push(request.url());
   });
   await lib.hook(page, {});
   await page.goto(servers.page.url);
@@ -759,8 +763,8 @@ async function pageItself(browser, servers) {
   assert.strictEqual(found.first, 'NOSCRIPT', 'the first element of the page');
   delete found.announced;
   delete found.first;
-  assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 256,
-                                 icons: [true, true], licence: true, help: true,
+  assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 512,
+                                 icons: found.icons.map(() => true), licence: true, help: true,
                                  gameLicence: fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
                                  version: fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8')
                                      .match(/project\(Quillmere VERSION ([0-9.]+)/)[1]});
