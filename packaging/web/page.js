@@ -30,8 +30,9 @@
   let generation = 0;
 
   // The program's code and the shipped course, fetched (the code compiled)
-  // here at once, while the first worker starts, and given to every game's
-  // worker: {wasm: WebAssembly.Module, data: ArrayBuffer}.
+  // here at once, all four files together, and given to every game's
+  // worker: {wasm: WebAssembly.Module, data: ArrayBuffer, worker and program:
+  // the scripts' blob URLs}.
   function fetchProgram() {
     const fetched = (name) => fetch(name).then((response) => {
       if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
@@ -43,7 +44,12 @@
       .catch(() => fetched('quillmere.wasm').then((response) => response.arrayBuffer())
         .then((bytes) => WebAssembly.compile(bytes)));
     const data = fetched('quillmere.data').then((response) => response.arrayBuffer());
-    return Promise.all([wasm, data]).then(([w, d]) => ({wasm: w, data: d}));
+    // The scripts too, as this page's own copies: a tab keeps playing its own
+    // build (its service worker serves the page, not always its workers).
+    const script = (name) => fetched(name).then((response) => response.blob())
+      .then((blob) => URL.createObjectURL(new Blob([blob], {type: 'text/javascript'})));
+    return Promise.all([wasm, data, script('worker.js'), script('quillmere.js')])
+      .then(([w, d, worker, js]) => ({wasm: w, data: d, worker: worker, program: js}));
   }
   let program = null;
 
@@ -59,7 +65,7 @@
   }
 
   function send(message) {
-    if (game && !game.failed) game.worker.postMessage(message);
+    if (game && game.worker && !game.failed) game.worker.postMessage(message);
   }
 
   // ---------------------------------------------------------------------
@@ -223,7 +229,7 @@
       return;
     }
     const missing = (await Promise.all(['worker.js', 'quillmere.js', 'quillmere.wasm', 'quillmere.data'].map((name) =>
-      fetch(name, {method: 'HEAD', cache: 'no-store'}).then(
+      fetch(name, {cache: 'no-store'}).then(
         (response) => (response.ok ? null : name + ' (' + response.status + ' ' + response.statusText + ')'),
         (error) => name + ' (' + error.message + ')')))).filter(Boolean);
     cannotPlay('The game could not be loaded: ' +
@@ -259,7 +265,7 @@
 
   function stop() {
     if (!game) return;
-    game.worker.terminate();
+    if (game.worker) game.worker.terminate();
     game.canvas.remove();
     game = null;
   }
@@ -285,37 +291,42 @@
     stage.insertBefore(canvas, paused);
     watchPointer(canvas);
 
-    let worker;
-    try {
-      worker = new Worker('worker.js');
-    } catch (e) {
-      game = {canvas: canvas, failed: true};
-      if (location.protocol === 'file:') cannotPlay('The game could not be loaded.' + FROM_DISK);
-      else cannotPlay('The game could not be started: ' + e.message + '.');
-      return;
-    }
-    const current = {worker: worker, canvas: canvas, course: course, failed: false};
-    game = current;
-    worker.addEventListener('message', (event) => fromGame(current, event.data || {}));
-    worker.addEventListener('error', function (event) {
-      if (current !== game || current.failed) return;
-      current.failed = true;
-      event.preventDefault();
-      loadFailed(event.message || 'its worker stopped');
-    });
-    const offscreen = canvas.transferControlToOffscreen();
-    const [visible, focus] = activity();
-    worker.postMessage({start: {
-      program: new URL('quillmere.js', document.baseURI).href, canvas: offscreen,
-      stage: [stageWidth, stageHeight], active: [visible, focus],
-      course: course ? course.files : null,
-    }}, [offscreen]);
-    activityChanged();
     if (!program) program = fetchProgram();
-    program.then((given) => worker.postMessage(given), (error) => {
+    const current = {worker: null, canvas: canvas, course: course, failed: false};
+    game = current;
+    activityChanged();
+    program.then((given) => {
+      if (current !== game) return;
+      let worker;
+      try {
+        worker = new Worker(given.worker);
+      } catch (e) {
+        current.failed = true;
+        cannotPlay('The game could not be started: ' + e.message + '.');
+        return;
+      }
+      current.worker = worker;
+      worker.addEventListener('message', (event) => fromGame(current, event.data || {}));
+      worker.addEventListener('error', function (event) {
+        if (current !== game || current.failed) return;
+        current.failed = true;
+        event.preventDefault();
+        loadFailed(event.message || 'its worker stopped');
+      });
+      const offscreen = canvas.transferControlToOffscreen();
+      const [visible, focus] = activity();
+      worker.postMessage({start: {
+        program: given.program, canvas: offscreen, stage: [stageWidth, stageHeight], active: [visible, focus],
+        course: course ? course.files : null,
+      }}, [offscreen]);
+      worker.postMessage({wasm: given.wasm, data: given.data});
+    }, (error) => {
       // Asked again for the next course.
       program = null;
-      worker.postMessage({wasm: null, error: String(error && error.message || error)});
+      if (current !== game) return;
+      current.failed = true;
+      if (location.protocol === 'file:') cannotPlay('The game could not be loaded.' + FROM_DISK);
+      else loadFailed(String(error && error.message || error));
     });
   }
 

@@ -40,10 +40,15 @@ function mountCourse(FS, files) {
     let ahead = stream.readAhead;
     if (!ahead || position < ahead.start || position >= ahead.start + ahead.bytes.length) {
       const end = Math.min(size, position + Math.max(length, READ_AHEAD));
-      ahead = stream.readAhead = {
-        start: position,
-        bytes: new Uint8Array(WORKERFS.reader.readAsArrayBuffer(node.contents.slice(position, end))),
-      };
+      let bytes;
+      try {
+        bytes = new Uint8Array(WORKERFS.reader.readAsArrayBuffer(node.contents.slice(position, end)));
+      } catch (error) {
+        // A file gone or changed since it was chosen: an I/O error, which
+        // the game tells as it tells any file it cannot read.
+        throw new FS.ErrnoError(29);
+      }
+      ahead = stream.readAhead = {start: position, bytes: bytes};
     }
     const from = position - ahead.start;
     const count = Math.min(length, ahead.bytes.length - from);
@@ -91,8 +96,9 @@ function run(start, code) {
     stageSize: latest.stage,
     active: latest.active,
     arguments: [start.course ? COURSE : SHIPPED],
-    // Beside the program, wherever this worker was started from.
-    locateFile: (name) => new URL(name, start.program).href,
+    // Nothing is fetched from here: the page has given the code and the
+    // course's package (the names only name them).
+    locateFile: (name) => name,
     getPreloadedPackage: () => code.data,
     instantiateWasm: (imports, receive) => {
       WebAssembly.instantiate(code.wasm, imports).then((instance) => receive(instance, code.wasm))

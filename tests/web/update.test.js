@@ -240,7 +240,8 @@ async function openTab(browser, work) {
     const course = lib.makeCourse(root, 'my-course', 'shipped');
     try {
       await lib.chooseFolder(old, course.folder);
-      await old.waitForFunction(() => !document.getElementById('shipped').hidden);
+      // Its files are read as the game opens them: once it plays, they are.
+      await old.waitForFunction(() => document.getElementById('status').textContent === 'Playing my-course');
     } finally {
       course.remove();
     }
