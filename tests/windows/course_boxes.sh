@@ -83,20 +83,22 @@ runs_without_box
 close_game
 echo "no course: the box without the advice"
 
-# Twenty sheets that cannot be opened: 20 errors, 15 listed.
+# Twenty errors, 15 listed: ten sheets that cannot be opened, then ten ids
+# that are not wholly numbers (the check lists ten lines of one kind).
 many="$WORK/many"
 cp -R "$TREE" "$many"
 {
     printf 'id,blockColumn,blockRow,imageFile,name\r\n1,0,0,units.png,Saelin\r\n'
-    for i in $(seq 1 20); do printf '%d,0,0,gone%02d.png,Unit%d\r\n' $((i + 1)) "$i" "$i"; done
+    for i in $(seq 1 10); do printf '%d,0,0,gone%02d.png,Unit%d\r\n' $((i + 1)) "$i" "$i"; done
+    for i in $(seq 11 20); do printf '%dx,0,0,units.png,Unit%d\r\n' $((i + 1)) "$i"; done
 } >"$many/unit.csv"
 start_detached "$many"
 read_box
 echo "$BOX" | grep -qF "The course in $(windows_path "$many") has 20 errors; the game goes on with what it could load." ||
     fail "the box's heading: $BOX"
-[ "$(echo "$BOX" | grep -c '^unit\.csv:[0-9]*: error: the sheet gone[0-9]*\.png cannot be opened: ')" = 15 ] ||
-    fail "not 15 lines listed: $BOX"
-echo "$BOX" | grep -q ' gone01\.png ' && echo "$BOX" | grep -q ' gone15\.png ' || fail "not the first 15: $BOX"
+[ "$(echo "$BOX" | grep -c '^unit\.csv:[0-9]*: error: ')" = 15 ] || fail "not 15 lines listed: $BOX"
+echo "$BOX" | grep -q ' gone01\.png ' && echo "$BOX" | grep -q ' gone10\.png ' &&
+    echo "$BOX" | grep -q '^unit\.csv:17: error: id "16x" ' || fail "not the first 15: $BOX"
 echo "$BOX" | grep -q '^\.\.\. and 5 more\.$' || fail "the rest not counted: $BOX"
 echo "$BOX" | grep -qF '.\quillmere.exe 2> problems.txt' || fail "no console route: $BOX"
 runs_without_box
