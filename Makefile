@@ -175,6 +175,18 @@ bench-web: configure-tests
 	node bench/web/cpu.js $(WEB_BUILD)/packaging/web/page $(WEB_BUILD)/packaging/web/test-page \
 	    $(WEB_SECONDS) $(WEB_ROUNDS)
 
+# Lighthouse's scores of the page (performance, accessibility, best
+# practices, SEO) on mobile and on desktop, the median of LIGHTHOUSE_ROUNDS
+# runs each, the page served compressed; and what a first visit transfers,
+# gzipped (make bench-lighthouse [LIGHTHOUSE_ROUNDS=3]).
+LIGHTHOUSE_ROUNDS ?= 3
+.PHONY: bench-lighthouse
+## Prints the web page's Lighthouse scores on mobile and desktop and its first visit's size [LIGHTHOUSE_ROUNDS=3].
+bench-lighthouse: configure
+	@tools/install-deps.sh web web-bench
+	@$(MAKE) --no-print-directory web-build
+	node bench/web/lighthouse.js $(WEB_BUILD)/packaging/web/page $(LIGHTHOUSE_ROUNDS)
+
 # The Debian package, made by CPack from the build folder's release build
 # into a scratch folder and copied to dist/ under Debian's name for it.
 .PHONY: deb

@@ -11,11 +11,16 @@
 #          file, with which CPack's Debian generator reads the programs' type
 #   fuzz   the fuzz targets (make fuzz)
 #   web    the web page's build (make web): emscripten, Node.js, node-acorn
-#          for emcc's minifier, python3 for the Shift-JIS literals, zip, and
-#          what the sources group installs for the picture libraries
+#          for emcc's minifier, python3 for the Shift-JIS literals, zip,
+#          what the sources group installs for the picture libraries, and
+#          npm with Workbox as packaging/web/package-lock.json pins it (npm ci
+#          into packaging/web/node_modules)
 #   web-test  the web page's tests and benchmark (make test, make bench-web):
 #          Chromium, npm, and puppeteer-core as tests/web/package-lock.json
 #          pins it (npm ci into tests/web/node_modules)
+#   web-bench  the web page's Lighthouse scores (make bench-lighthouse): what
+#          web-test installs, and Lighthouse as bench/web/package-lock.json
+#          pins it (npm ci into bench/web/node_modules)
 # Everything it says goes to standard error, so that a make target's standard
 # output is the program's alone.
 set -eu
@@ -25,7 +30,7 @@ exec 1>&2
 # makes the game's glyph table from the fonts (tools/glyphs/).
 packages=""
 want_sources=0
-want_npm=0
+npm_dirs=""
 # apt-get source and the deb-src lines it needs, for the picture libraries
 # that the Windows and web builds compile from Debian's sources.
 add_sources() { packages="$packages dpkg-dev"; want_sources=1; }
@@ -49,11 +54,15 @@ for group in "$@"; do
         # with its own npm: Debian's npm would not go with it).
         web) packages="$packages emscripten node-acorn python3 zip"
              command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+             command -v npm >/dev/null 2>&1 || packages="$packages npm"
+             npm_dirs="$npm_dirs packaging/web"
              add_sources ;;
-        web-test) packages="$packages chromium"
+        web-test|web-bench)
+                  packages="$packages chromium"
                   command -v npm >/dev/null 2>&1 || packages="$packages npm"
-                  want_npm=1 ;;
-        *) echo "install-deps: unknown group '$group' (run, test, windows, sources, deb, fuzz, web or web-test)"; exit 2 ;;
+                  npm_dirs="$npm_dirs tests/web"
+                  [ "$group" = web-bench ] && npm_dirs="$npm_dirs bench/web" ;;
+        *) echo "install-deps: unknown group '$group' (run, test, windows, sources, deb, fuzz, web, web-test or web-bench)"; exit 2 ;;
     esac
 done
 
@@ -75,24 +84,27 @@ if [ "$want_sources" = 1 ] && ! apt-get indextargets 'Created-By: Sources' "Rele
         grep -q '^Repo-URI:'; then
     need_deb_src=1
 fi
-# puppeteer-core for the web page's tests, as the lock file pins it; npm ci
-# only when what is installed is older than the lock file.
+# The npm packages of each folder in npm_dirs (Workbox for the build,
+# puppeteer-core for the tests, Lighthouse for its benchmark), as its lock
+# file pins them; npm ci only when what is installed is older than the lock
+# file.
 npm_install() {
-    [ "$want_npm" = 1 ] || return 0
-    dir=$(cd "$(dirname "$0")/../tests/web" && pwd)
-    if [ -f "$dir/node_modules/.package-lock.json" ] &&
-       [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ]; then
-        return 0
-    fi
-    echo "Installing puppeteer-core into $dir/node_modules (npm ci)"
-    # Node trusts only the certificates it was built with; the system's store
-    # also holds those its administrator added (a company's proxy, say).
-    ca=/etc/ssl/certs/ca-certificates.crt
-    if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r "$ca" ]; then
-        NODE_EXTRA_CA_CERTS=$ca
-        export NODE_EXTRA_CA_CERTS
-    fi
-    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    for npm_dir in $npm_dirs; do
+        dir=$(cd "$(dirname "$0")/../$npm_dir" && pwd)
+        if [ -f "$dir/node_modules/.package-lock.json" ] &&
+           [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ]; then
+            continue
+        fi
+        echo "Installing $npm_dir's npm packages into $dir/node_modules (npm ci)"
+        # Node trusts only the certificates it was built with; the system's
+        # store also holds those its administrator added (a company's proxy, say).
+        ca=/etc/ssl/certs/ca-certificates.crt
+        if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r "$ca" ]; then
+            NODE_EXTRA_CA_CERTS=$ca
+            export NODE_EXTRA_CA_CERTS
+        fi
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    done
 }
 
 if [ -z "$missing" ] && [ "$need_deb_src" = 0 ]; then

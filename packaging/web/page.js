@@ -213,11 +213,4 @@
     return;
   }
   start(null);
-
-  // Kept for playing without the network; the page's own files only.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
-      console.warn('Quillmere will not play offline: ' + error);
-    });
-  }
 })();

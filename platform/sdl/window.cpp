@@ -222,7 +222,7 @@ void showBands(const core::Framebuffer&, const Placement& placement, const std::
 }
 
 // SDL's presentation waits for the X server already (XSync).
-void waitUntilShown() {}
+void handOverShown() {}
 
 int buttonsDown() {
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);

@@ -174,7 +174,7 @@ void showBands(const core::Framebuffer& frame, const Placement&, const std::vect
 }
 
 // The browser draws the canvas once the frame's callback has returned.
-void waitUntilShown() {}
+void handOverShown() {}
 
 int buttonsDown() { return page.buttons; }
 

@@ -78,7 +78,7 @@ void showBands(const core::Framebuffer& fb, const Placement& p, const std::vecto
 // message number that none carries (so that messages already waiting, as
 // after an activation, do not count). The server shows them a little later;
 // the test that asked for the frame shoots the window until it does.
-void waitUntilShown() {
+void handOverShown() {
     MSG message;
     constexpr UINT kNoMessage = WM_APP + 0x3FFF;
     PeekMessageW(&message, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);

@@ -68,7 +68,7 @@ void framePresented() {
     if (!path) return;
     const std::string frame = path;
     if (!fileExists(frame + ".ask")) return;
-    window::system::waitUntilShown();
+    window::system::handOverShown();
     // Whole or not at all: the test waits for the frame's name to appear.
     const std::string partial = frame + ".part";
     if (!writeFrame(partial) || std::rename(partial.c_str(), frame.c_str()) != 0) return;

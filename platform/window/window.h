@@ -107,7 +107,7 @@ void showWhole(const core::Framebuffer& frame, const Placement& placement, Size 
 void showBands(const core::Framebuffer& frame, const Placement& placement, const std::vector<core::Rect>& bands);
 // Hands what was shown to the window system (for a test that then reads the
 // window's pixels, until they are what was shown).
-void waitUntilShown();
+void handOverShown();
 
 // The buttons held down now, as GetMouseButtons gives them.
 int buttonsDown();

@@ -61,7 +61,7 @@ void showBands(const core::Framebuffer&, const Placement&, const std::vector<cor
     fake.shown.push_back("bands " + std::to_string(bands.size()));
     fake.bands = bands;
 }
-void waitUntilShown() {}
+void handOverShown() {}
 int buttonsDown() { return fake.buttons; }
 std::int64_t now() { return fake.clock; }
 void sleepUntil(std::int64_t deadline) {

@@ -375,8 +375,8 @@ async function pageItself(browser, servers) {
       help: document.querySelector('main').textContent.includes('What each practice choice trains'),
     };
   });
-  assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 256,
-                                 icons: [true, true], licence: true, help: true,
+  assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 512,
+                                 icons: found.icons.map(() => true), licence: true, help: true,
                                  gameLicence: fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
                                  version: fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8')
                                      .match(/project\(Quillmere VERSION ([0-9.]+)/)[1]});

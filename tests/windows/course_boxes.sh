@@ -5,7 +5,7 @@
 #   inside the zip: one box naming the folder and spell.csv, with the advice
 #   to extract the zip; after OK the game goes on, and no other box comes;
 # - the exe alone elsewhere: the same box without that advice;
-# - a course with 20 errors: one box with the first 15 and "and 5 more";
+# - a course with many errors: one box with the first 15 and how many more;
 # - a course with one error: that line;
 # - a course with a warning alone, and the shipped course: no box.
 # From a console with standard error in a file, a course with errors shows
@@ -83,27 +83,39 @@ runs_without_box
 close_game
 echo "no course: the box without the advice"
 
-# Twenty errors, 15 listed: ten sheets that cannot be opened, then ten ids
-# that are not wholly numbers (the check lists ten lines of one kind).
+# Many errors: twenty sheets that cannot be opened and twenty spells whose
+# attempts read "12abc". The box counts the errors that the game writes (each
+# line of standard error that is an error), lists the first 15 of them in
+# their order and counts the rest.
 many="$WORK/many"
 cp -R "$TREE" "$many"
 {
     printf 'id,blockColumn,blockRow,imageFile,name\r\n1,0,0,units.png,Saelin\r\n'
-    for i in $(seq 1 10); do printf '%d,0,0,gone%02d.png,Unit%d\r\n' $((i + 1)) "$i" "$i"; done
-    for i in $(seq 11 20); do printf '%dx,0,0,units.png,Unit%d\r\n' $((i + 1)) "$i"; done
+    for i in $(seq 1 20); do printf '%d,0,0,gone%02d.png,Unit%d\r\n' $((i + 1)) "$i" "$i"; done
 } >"$many/unit.csv"
+{
+    printf 'slot,name,stage,highlighted,note,dodgeCoef,patternCoef,difficulty,attemptsNeeded\r\n'
+    for i in $(seq 0 19); do printf '%d,Spell%d,1,0,,1,0,0,12abc\r\n' "$i" "$i"; done
+} >"$many/spell.csv"
+DATA=$many
+start_game
+runs_without_box
+close_game
+tr -d '\r' <"$WORK/game.err" | sed -n 's/^quillmere: in [^:]*:[^:]*: //p' | grep -E '^[^ ]*: error: ' >"$WORK/errors"
+errors=$(grep -c '' "$WORK/errors")
+[ "$errors" -gt 16 ] || fail "only $errors errors written: $(cat "$WORK/game.err")"
+grep -q 'gone01' "$WORK/errors" && grep -q '12abc' "$WORK/errors" || fail "not both kinds of error: $(cat "$WORK/errors")"
 start_detached "$many"
 read_box
-echo "$BOX" | grep -qF "The course in $(windows_path "$many") has 20 errors; the game goes on with what it could load." ||
-    fail "the box's heading: $BOX"
-[ "$(echo "$BOX" | grep -c '^unit\.csv:[0-9]*: error: ')" = 15 ] || fail "not 15 lines listed: $BOX"
-echo "$BOX" | grep -q ' gone01\.png ' && echo "$BOX" | grep -q ' gone10\.png ' &&
-    echo "$BOX" | grep -q '^unit\.csv:17: error: id "16x" ' || fail "not the first 15: $BOX"
-echo "$BOX" | grep -q '^\.\.\. and 5 more\.$' || fail "the rest not counted: $BOX"
+echo "$BOX" | grep -qF "The course in $(windows_path "$many") has $errors errors; the game goes on with what it could load." ||
+    fail "the box's heading, for $errors errors: $BOX"
+listed=$(echo "$BOX" | grep -E '^[^ ]*: error: ')
+[ "$listed" = "$(head -n 15 "$WORK/errors")" ] || fail "not the first 15 errors: $BOX"
+echo "$BOX" | grep -q "^\.\.\. and $((errors - 15)) more\.$" || fail "the rest not counted: $BOX"
 echo "$BOX" | grep -qF '.\quillmere.exe 2> problems.txt' || fail "no console route: $BOX"
 runs_without_box
 close_game
-echo "20 errors: 15 listed and 5 counted"
+echo "$errors errors: 15 listed and $((errors - 15)) counted"
 
 # One error: a quote never closed.
 one="$WORK/one"

@@ -1,0 +1,348 @@
+// The web page's versions, in Debian's Chromium, headless: a new build put
+// on the host reaches a returning visitor, an open tab keeps its own build,
+// two copies of the page on one host keep their own offline copies, and the
+// same sources give the same files. One case a run:
+//   node update.test.js CASE PAGE TEST_PAGE REFERENCE ROOT BUILD
+// PAGE, TEST_PAGE: the page as shipped and with the tests' program;
+// REFERENCE: quillmere_web_reference; ROOT: the source tree; BUILD: the web
+// build folder (its packaging/web/*.staged: the files before finish.js).
+'use strict';
+const assert = require('assert');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const lib = require('./lib');
+
+const [caseName, pageDir, testPageDir, reference, root, buildDir] = process.argv.slice(2);
+const SEED = 7;
+const DAY = 24 * 3600 * 1000;
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8',
+};
+
+// A static host as a plain one is: each folder under its own path, every
+// file dated by its folder's date (Last-Modified, If-Modified-Since answered
+// with 304), and the given headers (none: no Cache-Control at all). The
+// folders can be replaced, as a new build is put on a host.
+function host() {
+  const sites = {};
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const prefix = Object.keys(sites).find((p) => url.pathname.startsWith(p));
+    if (!prefix) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const site = sites[prefix];
+    let name = decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html';
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(site.folder, name);
+    if (!file.startsWith(site.folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const modified = new Date(Math.floor(site.date / 1000) * 1000);
+    const since = request.headers['if-modified-since'];
+    const headers = {'Last-Modified': modified.toUTCString(), ...site.headers};
+    if (since && new Date(since) >= modified) {
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        origin: 'http://127.0.0.1:' + server.address().port,
+        put(prefix, folder, date, headers = {}) { sites[prefix] = {folder: path.resolve(folder), date, headers}; },
+        close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+      });
+    });
+  });
+}
+
+// The headless game's frames in folder.
+function referenceFrames(folder, frames) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-reference-'));
+  execFileSync(reference, [String(SEED), folder, out, ...frames.map(String)]);
+  const result = {};
+  for (const n of frames) result[n] = fs.readFileSync(path.join(out, 'frame-' + n + '.rgb'));
+  fs.rmSync(out, {recursive: true, force: true});
+  return result;
+}
+
+// The first spell's name in the shipped spell.csv, and the same table with
+// that name replaced by as many W's: a renamed spell whose table keeps its
+// length, so that a course file packed for the old build reads the new
+// name at the same offsets.
+function renamedSpellTable() {
+  const table = fs.readFileSync(path.join(root, 'gamedata', 'spell.csv'));
+  const lines = table.toString('latin1').split('\r\n');
+  const name = lines[1].split(',')[1];
+  assert.ok(name.length >= 2, 'the first spell has a name');
+  lines[1] = lines[1].replace(',' + name + ',', ',' + 'W'.repeat(name.length) + ',');
+  return {old: table, renamed: Buffer.from(lines.join('\r\n'), 'latin1')};
+}
+
+// Build B of the tests' page: the heading "Quillmere B" and the first spell
+// renamed, put together from the staged files as the build does (finish.js).
+function buildB(work) {
+  const stage = path.join(work, 'stage');
+  fs.cpSync(path.join(buildDir, 'packaging/web/test-page.staged'), stage, {recursive: true});
+  const html = path.join(stage, 'index.html');
+  fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('<h1>Quillmere</h1>', '<h1>Quillmere B</h1>'));
+  const spells = renamedSpellTable();
+  const data = path.join(stage, 'quillmere.data');
+  const bytes = fs.readFileSync(data);
+  const at = bytes.indexOf(spells.old);
+  assert.ok(at >= 0 && bytes.indexOf(spells.old, at + 1) < 0, 'spell.csv once in quillmere.data');
+  spells.renamed.copy(bytes, at);
+  fs.writeFileSync(data, bytes);
+  const out = path.join(work, 'b');
+  execFileSync(process.execPath, [path.join(root, 'packaging/web/finish.js'), stage, out], {stdio: 'ignore'});
+  // The course of build B as a folder, for the headless game.
+  const course = path.join(work, 'course-b');
+  fs.cpSync(path.join(root, 'gamedata'), course, {recursive: true});
+  fs.writeFileSync(path.join(course, 'spell.csv'), spells.renamed);
+  return {folder: out, course};
+}
+
+// What a page shows and its workers' states, for a failure's message.
+function describe(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const state = (w) => (w ? w.state : '-');
+    return 'heading "' + document.querySelector('h1').textContent + '", offer ' +
+      (document.getElementById('update').hidden ? 'hidden' : 'shown') + ', controller ' +
+      state(navigator.serviceWorker.controller) + ', registration ' +
+      (registration ? [registration.installing, registration.waiting, registration.active].map(state).join('/') : 'none');
+  }).catch((error) => 'unknown (' + error.message + ')');
+}
+
+// Waits until fn is true in page; a failure says what the page showed.
+async function waitFor(page, fn, label) {
+  try {
+    await page.waitForFunction(fn, {polling: 50, timeout: 60000});
+  } catch (error) {
+    throw new Error(label + ': ' + error.message + '; the page: ' + (await describe(page)));
+  }
+}
+
+function heading(page) {
+  return page.evaluate(() => document.querySelector('h1').textContent);
+}
+
+function offered(page, label) {
+  return waitFor(page, () => !document.getElementById('update').hidden &&
+                 document.getElementById('update').textContent.includes('A new version is ready'), label);
+}
+
+// After the first visit the page's worker is in place (kept offline).
+async function firstVisit(browser, url) {
+  const page = await lib.openTestPage(browser, url, {seed: SEED});
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await lib.waitFrames(page, 5);
+  return page;
+}
+
+// Lets the game run to frame n, stands it still there and compares the canvas.
+async function checkFrame(page, n, expected, label) {
+  await page.evaluate((stop) => { globalThis.quillmereTest.stopAt = stop; }, n);
+  await lib.waitFrames(page, n);
+  const shown = await lib.canvasPixels(page);
+  assert.ok(shown.equals(expected), label + ': frame ' + n + ' differs from the headless frame');
+}
+
+// The game running in page stood still a few frames on, and compared with
+// the headless game's frame in course.
+async function checkCourse(page, course, label) {
+  const n = (await lib.frames(page)) + 10;
+  await checkFrame(page, n, referenceFrames(course, [n])[n], label);
+}
+
+// A returning visitor, whatever the host's cache headers, plays the new build
+// on the first or the second load after it was put on the host, by
+// reloading the tab or by coming back in a new one; a page, its program and
+// its course come from the same build (the renamed spell on the screen).
+async function update(browser, work) {
+  const b = buildB(work);
+  const cases = [
+    {label: 'no cache header', headers: {}},
+    {label: 'max-age=600', headers: {'Cache-Control': 'max-age=600'}},
+    {label: 'no-cache', headers: {'Cache-Control': 'no-cache'}},
+  ];
+  for (const how of ['reload', 'new tab']) {
+    for (const {label, headers} of cases) {
+      const server = await host();
+      const context = await browser.createBrowserContext();
+      const began = Date.now();
+      try {
+        const url = server.origin + '/quillmere/';
+        server.put('/quillmere/', testPageDir, Date.now() - 2 * DAY, headers);
+        let page = await firstVisit(context, url);
+        assert.strictEqual(await heading(page), 'Quillmere');
+        server.put('/quillmere/', b.folder, Date.now(), headers);
+        let loads = 0;
+        for (; loads < 2 && (await heading(page)) !== 'Quillmere B'; ++loads) {
+          if (how === 'reload') {
+            await page.reload();
+          } else {
+            await page.close();
+            page = await lib.openTestPage(context, url, {seed: SEED});
+          }
+          // What the load shows in the end: the new build, or the old one
+          // with the new one offered.
+          await waitFor(page, () => document.querySelector('h1').textContent === 'Quillmere B' ||
+                        !document.getElementById('update').hidden, how + ', ' + label + ', load ' + (loads + 1));
+        }
+        const where = how + ', ' + label;
+        assert.strictEqual(await heading(page), 'Quillmere B', where + ': the new build after ' + loads + ' loads');
+        await checkCourse(page, b.course, where + ': the new build\'s course');
+        console.log(where + ': the new build on load ' + loads + ' (' + (Date.now() - began) + ' ms)');
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    }
+  }
+}
+
+// A tab open on the old build while a new one is put on the host keeps its
+// own build's program and course (a course chosen, then the shipped one
+// again, is the old build's), even when another tab opens the page
+// meanwhile; both offer the new build, and taking it in one brings both to it.
+async function openTab(browser, work) {
+  const b = buildB(work);
+  const expectedA = referenceFrames(path.join(root, 'gamedata'), [3]);
+  const server = await host();
+  try {
+    const url = server.origin + '/quillmere/';
+    server.put('/quillmere/', testPageDir, Date.now() - 2 * DAY);
+    const old = await firstVisit(browser, url);
+    // Controlled by the worker, as a returning visitor's tab is.
+    await old.reload();
+    await waitFor(old, () => navigator.serviceWorker.controller !== null, 'the old tab, reloaded');
+    await lib.waitFrames(old, 5);
+    server.put('/quillmere/', b.folder, Date.now());
+    const other = await lib.openTestPage(browser, url, {seed: SEED});
+    await offered(other, 'the second tab');
+    await offered(old, 'the old tab');
+    assert.strictEqual(await heading(other), 'Quillmere', 'a second tab while the first is open');
+    await old.bringToFront();
+    const course = lib.makeCourse(root, 'my-course', 'shipped');
+    try {
+      await lib.chooseFolder(old, course.folder);
+      await old.waitForFunction(() => !document.getElementById('shipped').hidden);
+    } finally {
+      course.remove();
+    }
+    const started = await lib.starts(old);
+    await old.evaluate(() => { globalThis.quillmereTest.stopAt = 0; });
+    await old.click('#shipped');
+    await lib.waitStart(old, started + 1, 0);
+    await checkFrame(old, 3, expectedA[3], 'the old tab\'s shipped course');
+    assert.deepStrictEqual(await lib.problemLines(old), [], 'the old tab\'s lines');
+
+    await old.click('#update button');
+    await waitFor(old, () => document.querySelector('h1').textContent === 'Quillmere B', 'the old tab, updated');
+    await waitFor(other, () => document.querySelector('h1').textContent === 'Quillmere B', 'the second tab, updated');
+  } finally {
+    await server.close();
+  }
+}
+
+// Two copies of the page on one host, each visited once, both play with the
+// host gone: neither dropped the other's offline copy.
+async function twoCopies(browser, work) {
+  const b = buildB(work);
+  const server = await host();
+  const copies = [['/games/quillmere/', testPageDir, 'Quillmere'], ['/games/quillmere-beta/', b.folder, 'Quillmere B']];
+  for (const [prefix, folder] of copies) server.put(prefix, folder, Date.now());
+  for (const [prefix] of copies) await (await firstVisit(browser, server.origin + prefix)).close();
+  await server.close();
+  for (const [prefix, , title] of copies) {
+    const page = await lib.openTestPage(browser, server.origin + prefix, {seed: SEED});
+    await lib.waitFrames(page, 5);
+    assert.strictEqual(await heading(page), title, prefix + ' offline');
+    assert.deepStrictEqual(await lib.problemLines(page), [], prefix + ' offline: its lines');
+    await page.close();
+  }
+}
+
+// Over plain HTTP from a host other than this computer (a name that
+// Chromium resolves to loopback but does not take for it), the page plays,
+// registers no service worker, and says why in the console and the help;
+// on 127.0.0.1 it says nothing of the kind.
+async function plainHttp(browser) {
+  const server = await host();
+  try {
+    server.put('/quillmere/', testPageDir, Date.now());
+    const port = new URL(server.origin).port;
+    const seen = {};
+    for (const [label, url] of [['elsewhere', 'http://quillmere.test:' + port + '/quillmere/'],
+                                ['loopback', server.origin + '/quillmere/']]) {
+      const page = await browser.newPage();
+      const warnings = [];
+      page.on('console', (message) => { if (message.type() === 'warn') warnings.push(message.text()); });
+      await page.evaluateOnNewDocument(() => { globalThis.quillmereTest = {}; });
+      await page.goto(url);
+      await lib.waitFrames(page, 5);
+      if (label === 'loopback') await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      seen[label] = {
+        secure: await page.evaluate(() => window.isSecureContext),
+        told: warnings.some((w) => /plain HTTP/.test(w) && /HTTPS/.test(w) && /localhost/.test(w)),
+        help: await page.evaluate(() => !document.getElementById('insecure').hidden &&
+                                  /HTTPS/.test(document.querySelector('main').textContent)),
+        workers: await page.evaluate(async () => 'serviceWorker' in navigator
+          ? (await navigator.serviceWorker.getRegistrations()).length : 0),
+      };
+      await page.close();
+    }
+    assert.deepStrictEqual(seen, {elsewhere: {secure: false, told: true, help: true, workers: 0},
+                                  loopback: {secure: true, told: false, help: false, workers: 1}});
+  } finally {
+    await server.close();
+  }
+}
+
+// The player's page built twice from the same sources (the second time in
+// packaging/web/again/, linked anew): the same files, byte for byte.
+async function reproducible() {
+  const again = path.join(buildDir, 'packaging/web/again/page');
+  const list = (folder) => fs.readdirSync(folder).sort();
+  assert.deepStrictEqual(list(again), list(pageDir), 'the files of the two builds');
+  const differ = list(pageDir).filter((name) => !fs.readFileSync(path.join(pageDir, name))
+    .equals(fs.readFileSync(path.join(again, name))));
+  assert.deepStrictEqual(differ, [], 'files that differ between the two builds');
+}
+
+const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
+
+(async () => {
+  const test = CASES[caseName];
+  if (!test) throw new Error('no case ' + caseName + ' (' + Object.keys(CASES).join(', ') + ')');
+  if (test === reproducible) {
+    await test();
+  } else {
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-update-'));
+    const browser = await lib.launch(test === plainHttp ? ['--host-resolver-rules=MAP quillmere.test 127.0.0.1'] : []);
+    try {
+      await test(browser, work);
+    } finally {
+      await browser.close();
+      fs.rmSync(work, {recursive: true, force: true});
+    }
+  }
+  console.log('PASS ' + caseName);
+})().catch((error) => {
+  console.error('FAIL ' + caseName + ': ' + (error && error.stack || error));
+  process.exit(1);
+});
