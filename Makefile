@@ -164,16 +164,24 @@ serve-web:
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory dist/web
 
 # Web benchmark: all browser processes' CPU at 60 Hz at both paces beside a
-# bare canvas loop and a page that only asks for animation frames, in the
-# same browser, interleaved; time to the first frame; the files' gzipped
-# sizes (make bench-web [WEB_SECONDS=5 WEB_ROUNDS=3]).
-WEB_SECONDS ?= 5
-WEB_ROUNDS  ?= 3
-## Measures the web page in Chromium: CPU, frame rate, first frame, sizes [WEB_SECONDS=5 WEB_ROUNDS=3].
+# bare canvas loop, a one-band-a-frame loop and a page that only asks for
+# animation frames, in the same browser, interleaved, on fresh pages and on
+# pages that have played WEB_STEADY seconds; time to the first frame; the
+# files' gzipped sizes; the page's longest task while a course of
+# WEB_COURSE_MB is read; WEB_SOAK reloads and navigations that must all play
+# (make bench-web [WEB_SECONDS=5 WEB_ROUNDS=3 WEB_STEADY=60 WEB_COURSE_MB=165 WEB_SOAK=50]).
+WEB_SECONDS   ?= 5
+WEB_ROUNDS    ?= 3
+WEB_STEADY    ?= 60
+WEB_COURSE_MB ?= 165
+WEB_SOAK      ?= 50
+## Measures the web page in Chromium: CPU fresh and steady, frame rate, first frame, sizes, a large course, a soak.
 bench-web: configure-tests
 	@$(MAKE) --no-print-directory web-build
 	node bench/web/cpu.js $(WEB_BUILD)/packaging/web/page $(WEB_BUILD)/packaging/web/test-page \
-	    $(WEB_SECONDS) $(WEB_ROUNDS)
+	    $(WEB_SECONDS) $(WEB_ROUNDS) $(WEB_STEADY)
+	node bench/web/reading.js $(WEB_BUILD)/packaging/web/page . $(WEB_COURSE_MB)
+	node bench/web/soak.js $(WEB_BUILD)/packaging/web/test-page $(WEB_SOAK)
 
 # Lighthouse's scores of the page (performance, accessibility, best
 # practices, SEO) on mobile and on desktop, the median of LIGHTHOUSE_ROUNDS

@@ -3,13 +3,18 @@
 //  - CPU of all the browser's processes per second of wall time, for the
 //    game at the normal and the fast pace, beside a bare canvas loop (a
 //    whole 400 x 300 ImageData put every animation frame, one pixel of it
-//    changed, scaled as the game's) and beside a page that only asks for animation frames, each in
-//    turn in the same browser, round after round;
+//    changed, scaled as the game's), a loop that puts one small band a
+//    frame (the least a game frame puts) and a page that only asks for
+//    animation frames, each in turn in the same browser, round after round:
+//    fresh (a new page for every round, its first seconds) and steady (the
+//    same pages all along, each game's having played STEADY seconds before
+//    its first round; the one in front plays, the others are hidden and
+//    held);
 //  - the game's CPU while its page is hidden behind another;
 //  - the game's frames a second (the tests' program, which counts them);
 //  - the time from navigation to the first frame, a first visit on loopback;
 //  - each file's gzipped size and the total.
-//   node bench/web/cpu.js PAGE TEST_PAGE [SECONDS [ROUNDS]]
+//   node bench/web/cpu.js PAGE TEST_PAGE [SECONDS [ROUNDS [STEADY]]]
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -17,9 +22,10 @@ const path = require('path');
 const zlib = require('zlib');
 const lib = require('../../tests/web/lib');
 
-const [pageDir, testPageDir, secondsArg, roundsArg] = process.argv.slice(2);
+const [pageDir, testPageDir, secondsArg, roundsArg, steadyArg] = process.argv.slice(2);
 const SECONDS = Number(secondsArg || 5);
 const ROUNDS = Number(roundsArg || 3);
+const STEADY = Number(steadyArg || 60);
 const VIEWPORT = {width: 900, height: 700};
 
 const BARE = `<!DOCTYPE html><html><head><meta charset="utf-8"><style>
@@ -43,6 +49,13 @@ function frame() {
 }
 requestAnimationFrame(frame);
 </script></body></html>`;
+// One band of 400 x 8 put a frame, moving down the picture.
+const BAND = BARE.replace(`  // One pixel changed a frame, the whole picture put.
+  pixels[n++ % pixels.length] ^= 0x00FFFFFF;
+  context.putImageData(image, 0, 0);`, `  // One small band a frame: 400 x 8 pixels put, one of them changed.
+  const y = (n++ % 37) * 8;
+  pixels[y * 400 + (n % 400)] ^= 0x00FFFFFF;
+  context.putImageData(image, 0, 0, 0, y, 400, 8);`);
 const RAF_ONLY = `<!DOCTYPE html><html><body style="background:#000"><script>
 function frame() { requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
@@ -99,11 +112,12 @@ async function openVariant(browser, servers, variant) {
   const page = await browser.newPage();
   await page.setViewport(VIEWPORT);
   if (variant === 'bare') await page.goto(servers.extra.url + 'bare.html');
+  else if (variant === 'band') await page.goto(servers.extra.url + 'band.html');
   else if (variant === 'raf') await page.goto(servers.extra.url + 'raf.html');
   else {
+    // (Without the tests' hooks, which would cost CPU of their own.)
     await page.goto(servers.page.url);
-    await page.waitForFunction(() => typeof createQuillmere === 'function');
-    await sleep(0.5);
+    await sleep(1.5);
     if (variant === 'fast') {
       const point = await lib.pagePoint(page, 368, 258);
       await page.mouse.click(point.x, point.y);
@@ -125,6 +139,7 @@ function median(values) {
   const extraDir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-bench-'));
   fs.writeFileSync(path.join(extraDir, 'bare.html'), BARE);
   fs.writeFileSync(path.join(extraDir, 'raf.html'), RAF_ONLY);
+  fs.writeFileSync(path.join(extraDir, 'band.html'), BAND);
   const servers = {page: await lib.serve(path.resolve(pageDir)), test: await lib.serve(path.resolve(testPageDir)),
                    extra: await lib.serve(extraDir)};
   const browser = await lib.launch();
@@ -133,7 +148,7 @@ function median(values) {
     await (await browser.pages())[0].goto('about:blank');
     await sleep(1);
 
-    const variants = ['normal', 'fast', 'bare', 'raf', 'hidden'];
+    const variants = ['normal', 'fast', 'bare', 'band', 'raf', 'hidden'];
     const cpu = Object.fromEntries(variants.map((v) => [v, []]));
     for (let round = 0; round < ROUNDS; ++round) {
       for (const variant of variants) {
@@ -150,6 +165,25 @@ function median(values) {
       }
     }
 
+    // Steady: the same pages all along, the games' having played STEADY
+    // seconds first; the page in front runs, the others are held.
+    const steadyVariants = ['normal', 'fast', 'bare', 'band', 'raf'];
+    const steady = Object.fromEntries(steadyVariants.map((v) => [v, []]));
+    const pages = {};
+    for (const variant of steadyVariants) pages[variant] = await openVariant(browser, servers, variant);
+    for (const variant of ['normal', 'fast']) {
+      await pages[variant].bringToFront();
+      await sleep(STEADY);
+    }
+    for (let round = 0; round < ROUNDS; ++round) {
+      for (const variant of steadyVariants) {
+        await pages[variant].bringToFront();
+        await sleep(1);
+        steady[variant].push(await measure(browser, SECONDS));
+      }
+    }
+    for (const page of Object.values(pages)) await page.close();
+
     // Frames a second and the first frame, with the tests' program.
     const fps = [];
     const firstFrame = [];
@@ -157,19 +191,10 @@ function median(values) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport(VIEWPORT);
-      await page.evaluateOnNewDocument(() => {
-        let frames = 0;
-        globalThis.quillmereTest = {
-          get frames() { return frames; },
-          set frames(value) {
-            if (value === 1 && frames === 0 && !globalThis.firstFrameAt) globalThis.firstFrameAt = performance.now();
-            frames = value;
-          },
-        };
-      });
+      await lib.hook(page, {});
       await page.goto(servers.test.url);
       await lib.waitFrames(page, 30);
-      firstFrame.push(await page.evaluate(() => globalThis.firstFrameAt));
+      firstFrame.push(await page.evaluate(() => globalThis.quillmereTest.firstFrameAt));
       const a = await page.evaluate(() => [globalThis.quillmereTest.frames, performance.now()]);
       await sleep(SECONDS);
       const b = await page.evaluate(() => [globalThis.quillmereTest.frames, performance.now()]);
@@ -178,16 +203,24 @@ function median(values) {
     }
 
     const show = (values) => values.map((v) => v.toFixed(3)).join(' ');
-    console.log('CPU of all browser processes, seconds per second (' + ROUNDS + ' rounds of ' + SECONDS + ' s, interleaved):');
+    console.log('CPU of all browser processes, seconds per second (' + ROUNDS + ' rounds of ' + SECONDS +
+                ' s, interleaved), fresh pages | steady pages (the games played ' + STEADY + ' s first):');
     for (const variant of variants) {
-      console.log('  ' + variant.padEnd(7) + ' median ' + median(cpu[variant]).toFixed(3) + '  (' + show(cpu[variant]) + ')');
+      const right = steady[variant] ? 'median ' + median(steady[variant]).toFixed(3) + '  (' + show(steady[variant]) + ')' : '';
+      console.log('  ' + variant.padEnd(7) + (' median ' + median(cpu[variant]).toFixed(3) + '  (' + show(cpu[variant]) + ')').padEnd(44) +
+                  '| ' + right);
     }
     // Each round's own ratios, then their median: the machine's load drifts
     // between rounds more than within one.
-    const ratio = (variant) => median(cpu[variant].map((v, round) => v / cpu.bare[round]));
-    console.log('  game / bare canvas loop, median of the rounds\' ratios: normal pace ' + ratio('normal').toFixed(2) +
-                'x, fast pace ' + ratio('fast').toFixed(2) + 'x; hidden ' + ratio('hidden').toFixed(2) +
-                'x; animation frames alone ' + ratio('raf').toFixed(2) + 'x');
+    const ratio = (table, variant, to) => median(table[variant].map((v, round) => v / table[to][round])).toFixed(2) + 'x';
+    for (const [name, table] of [['fresh', cpu], ['steady', steady]]) {
+      console.log('  ' + name + ', median of the rounds\' ratios: to the bare canvas loop: normal pace ' +
+                  ratio(table, 'normal', 'bare') + ', fast pace ' + ratio(table, 'fast', 'bare') +
+                  (table.hidden ? ', hidden ' + ratio(table, 'hidden', 'bare') : '') + ', one band a frame ' +
+                  ratio(table, 'band', 'bare') + ', animation frames alone ' + ratio(table, 'raf', 'bare') +
+                  '; to the one-band loop: normal ' + ratio(table, 'normal', 'band') + ', fast ' + ratio(table, 'fast', 'band'));
+    }
+    console.log('  (goals, steady: at most 0.8x the bare loop at the normal pace, 0.9x at the fast one)');
     console.log('Game frames a second: ' + show(fps));
     console.log('Navigation to the first frame, first visit, ms: ' + firstFrame.map((v) => v.toFixed(0)).join(' '));
 

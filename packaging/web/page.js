@@ -1,23 +1,51 @@
 // The page around the game: starts the shipped course at once, or a course
-// the player chooses (a folder through the picker or dropped on the page) in
-// a fresh instance of the program with that folder's files as its working
-// folder; shows every line the game writes on standard error under the
-// picture and in the console. Nothing is stored.
+// the player chooses (a folder through the picker or dropped on the page),
+// each in a game of its own on its own thread (worker.js), which draws into
+// the picture's canvas and reads the course's files only as the game opens
+// them; shows how far a large file is read, every line the game writes on
+// standard error under the picture and in the console, and a sign while the
+// game is paused. Nothing is stored.
+//
+// The page tells the game the stage's size in device pixels, the pointer
+// over the picture, and whether the page is visible and focused, from its
+// first moment on and at every change (the worker keeps the latest while
+// the program loads). Its parts: the activity (visibility and focus, the
+// Paused sign), the stage (one device-pixel ratio, the folded controls, the
+// picture's place), the game (one worker at a time), the chosen courses.
 'use strict';
 (function () {
-  const canvas = document.getElementById('game');
   const stage = document.getElementById('stage');
   const problems = document.getElementById('problems');
   const status = document.getElementById('status');
+  const paused = document.getElementById('paused');
   const ownButton = document.getElementById('own');
   const shippedButton = document.getElementById('shipped');
   const folderInput = document.getElementById('folder');
 
-  // Where the shipped course lies in each instance's files (quillmere.data).
-  const SHIPPED = '/gamedata';
+  // The drawing area's size (the game's settings).
+  const AREA_WIDTH = 400;
+  const AREA_HEIGHT = 300;
 
-  let instance = null;
+  let game = null;   // {worker, canvas, course, failed}: the game now
   let generation = 0;
+
+  // The program's code and the shipped course, fetched (the code compiled)
+  // here at once, while the first worker starts, and given to every game's
+  // worker: {wasm: WebAssembly.Module, data: ArrayBuffer}.
+  function fetchProgram() {
+    const fetched = (name) => fetch(name).then((response) => {
+      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+      return response;
+    });
+    // Streaming needs the server to say application/wasm; else from bytes.
+    const wasm = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched('quillmere.wasm'))
+                                               : Promise.reject(new Error()))
+      .catch(() => fetched('quillmere.wasm').then((response) => response.arrayBuffer())
+        .then((bytes) => WebAssembly.compile(bytes)));
+    const data = fetched('quillmere.data').then((response) => response.arrayBuffer());
+    return Promise.all([wasm, data]).then(([w, d]) => ({wasm: w, data: d}));
+  }
+  let program = null;
 
   function say(text) {
     status.textContent = text;
@@ -27,7 +55,152 @@
     problems.hidden = false;
     problems.textContent += line + '\n';
     console.error(line);
+    window.quillmereFold(ratio);
   }
+
+  function send(message) {
+    if (game && !game.failed) game.worker.postMessage(message);
+  }
+
+  // ---------------------------------------------------------------------
+  // The activity: the game holds while the page is hidden or its window is
+  // not focused. A page in a frame of another page (a game site's) gets the
+  // focus only when clicked: it counts as focused until it first loses it.
+
+  let focused = document.hasFocus() || window.top !== window;
+
+  function activity() {
+    return [document.visibilityState === 'hidden' ? 0 : 1, focused ? 1 : 0];
+  }
+
+  function activityChanged() {
+    const [visible, focus] = activity();
+    paused.hidden = !game || game.failed || (visible && focus);
+    send({active: [visible, focus]});
+  }
+
+  window.addEventListener('focus', function () {
+    focused = true;
+    activityChanged();
+  });
+  window.addEventListener('blur', function () {
+    focused = false;
+    activityChanged();
+  });
+  document.addEventListener('visibilitychange', activityChanged);
+  // A press on the page gives it the focus (a frame's page gets no focus
+  // event when the press is its first).
+  document.addEventListener('pointerdown', function () {
+    if (!focused && document.hasFocus()) {
+      focused = true;
+      activityChanged();
+    }
+  }, true);
+  paused.addEventListener('click', function () {
+    window.focus();
+    if (document.hasFocus()) {
+      focused = true;
+      activityChanged();
+    }
+  });
+
+  // ---------------------------------------------------------------------
+  // The stage: its size in device pixels, observed, and the one ratio of
+  // device pixels to the page's pixels taken from that observation for the
+  // picture's size and place and for the pointer.
+
+  let stageWidth = 0;    // device pixels
+  let stageHeight = 0;
+  let ratio = window.devicePixelRatio || 1;
+  // Until the first observation the ratio is a guess (under a browser's
+  // device emulation the screen's may differ from devicePixelRatio): the
+  // canvas shows only once placed by an observed one.
+  let observed = typeof ResizeObserver !== 'function';
+
+  function measured(deviceWidth, deviceHeight, cssWidth) {
+    if (cssWidth > 0 && deviceWidth > 0) ratio = deviceWidth / cssWidth;
+    stageWidth = deviceWidth;
+    stageHeight = deviceHeight;
+    send({stage: [stageWidth, stageHeight]});
+    if (game) placeCanvas(game.canvas);
+  }
+
+  function measureNow() {
+    const r = window.devicePixelRatio || 1;
+    measured(Math.round(stage.clientWidth * r), Math.round(stage.clientHeight * r), stage.clientWidth);
+  }
+
+  // The game's rule (platform/window/placement.cpp): the largest whole
+  // scale that fits, centred, its corner on a device pixel.
+  function placement() {
+    const scale = Math.max(1, Math.min(Math.floor(stageWidth / AREA_WIDTH), Math.floor(stageHeight / AREA_HEIGHT)));
+    return [scale, Math.max(0, Math.floor((stageWidth - AREA_WIDTH * scale) / 2)),
+            Math.max(0, Math.floor((stageHeight - AREA_HEIGHT * scale) / 2))];
+  }
+
+  // The page places the canvas itself, by the game's rule on the stage it
+  // has told the game: the same place as the game's, from the first moment.
+  function placeCanvas(canvas) {
+    const [scale, left, top] = placement();
+    canvas.style.visibility = observed ? '' : 'hidden';
+    canvas.style.width = (AREA_WIDTH * scale / ratio) + 'px';
+    canvas.style.height = (AREA_HEIGHT * scale / ratio) + 'px';
+    canvas.style.left = (left / ratio) + 'px';
+    canvas.style.top = (top / ratio) + 'px';
+  }
+
+  if (typeof ResizeObserver === 'function') {
+    const observer = new ResizeObserver(function (entries) {
+      const entry = entries[entries.length - 1];
+      const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      observed = true;
+      if (box) measured(box.inlineSize, box.blockSize, entry.contentRect.width);
+      else measureNow();
+    });
+    try {
+      observer.observe(stage, {box: 'device-pixel-content-box'});
+    } catch (e) {
+      observer.observe(stage);
+    }
+  }
+  window.addEventListener('resize', function () {
+    window.quillmereFold(ratio);
+    // Without device-pixel boxes the ratio changes with the zoom unseen.
+    if (typeof ResizeObserver !== 'function') measureNow();
+  });
+  measureNow();
+
+  // ---------------------------------------------------------------------
+  // The pointer over the picture, in device pixels of the stage. inside: 1
+  // over the picture, 0 gone, 2 a touch that has just ended (over it for
+  // one more frame). Only the picture takes touches: a swipe beside it
+  // scrolls the page.
+
+  function watchPointer(canvas) {
+    function pointer(event, inside, pressed) {
+      const box = stage.getBoundingClientRect();
+      send({pointer: [Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio),
+                      inside, inside === 1 ? event.buttons & 7 : 0, pressed ? 1 : 0]});
+    }
+    const touchLike = (event) => event.pointerType !== 'mouse';
+    canvas.addEventListener('pointerdown', function (event) {
+      pointer(event, 1, event.button === 0);
+      // No selecting or long-press menu from a touch on the picture.
+      if (touchLike(event)) event.preventDefault();
+    });
+    canvas.addEventListener('pointermove', function (event) { pointer(event, 1, false); });
+    canvas.addEventListener('pointerup', function (event) { pointer(event, touchLike(event) ? 2 : 1, false); });
+    canvas.addEventListener('pointercancel', function (event) { pointer(event, touchLike(event) ? 2 : 0, false); });
+    canvas.addEventListener('pointerleave', function (event) {
+      // A touch leaves when it ends; its pointerup said so already.
+      if (!touchLike(event)) pointer(event, 0, false);
+    });
+    canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  }
+
+  // ---------------------------------------------------------------------
+  // The game: one worker at a time, with a canvas of its own (a canvas
+  // hands its drawing to one worker only).
 
   function cannotPlay(words) {
     stage.textContent = '';
@@ -36,91 +209,119 @@
     stage.appendChild(p);
     ownButton.disabled = true;
     shippedButton.disabled = true;
+    paused.hidden = true;
     say('');
   }
 
-  // A course's files into the instance's file system under folder.
-  function writeCourse(fs, folder, files) {
-    const made = new Set();
-    function makeFolder(path) {
-      if (path === '' || made.has(path)) return;
-      makeFolder(path.slice(0, path.lastIndexOf('/')));
-      try {
-        fs.mkdir(path);
-      } catch (e) {
-        // There already.
-      }
-      made.add(path);
+  const FROM_DISK = ' Open the page through a web server (a file opened straight from the disk cannot load it).';
+
+  // Why the program did not load: the files the server does not give, else
+  // the program's own words.
+  async function loadFailed(words) {
+    if (location.protocol === 'file:') {
+      cannotPlay('The game could not be loaded.' + FROM_DISK);
+      return;
     }
-    makeFolder(folder);
-    for (const file of files) {
-      const path = folder + '/' + file.path;
-      makeFolder(path.slice(0, path.lastIndexOf('/')));
-      fs.writeFile(path, file.data);
+    const missing = (await Promise.all(['worker.js', 'quillmere.js', 'quillmere.wasm', 'quillmere.data'].map((name) =>
+      fetch(name, {method: 'HEAD', cache: 'no-store'}).then(
+        (response) => (response.ok ? null : name + ' (' + response.status + ' ' + response.statusText + ')'),
+        (error) => name + ' (' + error.message + ')')))).filter(Boolean);
+    cannotPlay('The game could not be loaded: ' +
+               (missing.length ? 'the server did not give ' + missing.join(', ') : words) + '.');
+  }
+
+  const MB = 1000 * 1000;
+
+  function fromGame(current, message) {
+    if (current !== game) return;
+    if ('line' in message) {
+      if (message.error) problem(message.line);
+      else console.log(message.line);
+    } else if (message.reading) {
+      const r = message.reading;
+      const of = r.size >= 10 * MB ? Math.round(r.size / MB) : (r.size / MB).toFixed(1);
+      const done = r.size >= 10 * MB ? Math.round(r.done / MB) : (r.done / MB).toFixed(1);
+      say('Reading ' + r.name + ': ' + done + ' of ' + of + ' MB');
+    } else if (message.started) {
+      // (The shipped course's status stays as it is: empty, or a word
+      // about a folder that was not played.)
+      if (current.course) say('Playing ' + current.course.name);
+    } else if (message.title) {
+      document.title = message.title;
+    } else if (message.noCanvas) {
+      current.failed = true;
+      cannotPlay('This browser cannot draw the game: the page could not make a 2D canvas.');
+    } else if (message.failed) {
+      current.failed = true;
+      loadFailed(message.failed);
     }
   }
 
-  // course: null for the shipped one, else {name, files: [{path, data}]}
+  function stop() {
+    if (!game) return;
+    game.worker.terminate();
+    game.canvas.remove();
+    game = null;
+  }
+
+  // course: null for the shipped one, else {name, files: [{path, file}]}
   // with paths relative to the course's folder.
   function start(course) {
-    const mine = ++generation;
-    if (instance) instance.quillmereStop();
-    instance = null;
+    ++generation;
+    stop();
     problems.textContent = '';
     problems.hidden = true;
     shippedButton.hidden = !course;
-    const folder = course ? '/' + course.name : SHIPPED;
-    say(course ? 'Playing ' + course.name : '');
-    let failed = false;
-    return createQuillmere({
-      canvas: canvas,
-      stage: stage,
-      arguments: [folder],
-      print: function (line) { console.log(line); },
-      printErr: function (line) { if (mine === generation) problem(line); },
-      noCanvas: function () {
-        failed = true;
-        cannotPlay('This browser cannot draw the game: the page could not make a 2D canvas.');
-      },
-      preRun: [function (module) {
-        if (!course) return;
-        writeCourse(module.FS, folder, course.files);
-        // The instance holds its own copy now.
-        course.files = null;
-      }],
-    }).then(function (module) {
-      if (mine !== generation || failed) {
-        module.quillmereStop();
-        return;
-      }
-      instance = module;
-    }, function (error) {
-      if (mine !== generation) return;
-      cannotPlay('The game could not be loaded (' + error + '). Open the page through a web server ' +
-                 '(a file opened straight from the disk cannot load it).');
-    });
-  }
+    say(course ? 'Reading ' + course.name : '');
 
-  // The files of a chosen or dropped course, read into memory, one at a time.
-  async function readCourse(name, entries) {
-    const files = [];
-    let read = 0;
-    for (const entry of entries) {
-      if (++read % 50 === 0 || read === entries.length) say('Reading ' + name + ': ' + read + ' of ' + entries.length + ' files');
-      try {
-        files.push({path: entry.path, data: new Uint8Array(await entry.file.arrayBuffer())});
-      } catch (e) {
-        // A file the browser cannot read (too large for its memory, gone):
-        // the game finds it missing, as it says when it needs it.
-        console.warn(name + '/' + entry.path + ': not read: ' + e);
-      }
+    // Sized and placed before the program runs, by the rule the game places
+    // it by, so that nothing moves when the game draws.
+    const canvas = document.createElement('canvas');
+    canvas.id = 'game';
+    canvas.width = AREA_WIDTH;
+    canvas.height = AREA_HEIGHT;
+    canvas.setAttribute('aria-label', 'The game\'s screen');
+    placeCanvas(canvas);
+    stage.insertBefore(canvas, paused);
+    watchPointer(canvas);
+
+    let worker;
+    try {
+      worker = new Worker('worker.js');
+    } catch (e) {
+      game = {canvas: canvas, failed: true};
+      if (location.protocol === 'file:') cannotPlay('The game could not be loaded.' + FROM_DISK);
+      else cannotPlay('The game could not be started: ' + e.message + '.');
+      return;
     }
-    return {name: name, files: files};
+    const current = {worker: worker, canvas: canvas, course: course, failed: false};
+    game = current;
+    worker.addEventListener('message', (event) => fromGame(current, event.data || {}));
+    worker.addEventListener('error', function (event) {
+      if (current !== game || current.failed) return;
+      current.failed = true;
+      event.preventDefault();
+      loadFailed(event.message || 'its worker stopped');
+    });
+    const offscreen = canvas.transferControlToOffscreen();
+    const [visible, focus] = activity();
+    worker.postMessage({start: {
+      program: new URL('quillmere.js', document.baseURI).href, canvas: offscreen,
+      stage: [stageWidth, stageHeight], active: [visible, focus],
+      course: course ? course.files : null,
+    }}, [offscreen]);
+    activityChanged();
+    if (!program) program = fetchProgram();
+    program.then((given) => worker.postMessage(given), (error) => {
+      // Asked again for the next course.
+      program = null;
+      worker.postMessage({wasm: null, error: String(error && error.message || error)});
+    });
   }
 
   const courseTools = window.quillmereCourseTools;
 
-  async function playChosen(name, entries) {
+  function playChosen(name, entries) {
     if (!entries.length) {
       say('That folder holds no files.');
       return;
@@ -130,10 +331,7 @@
       say(inside);
       return;
     }
-    const mine = generation;
-    const course = await readCourse(name, entries);
-    if (mine !== generation) return;
-    start(course);
+    start({name: name, files: entries});
     if (courseTools) courseTools.chosen(name, entries);
   }
 
@@ -187,29 +385,33 @@
   document.addEventListener('drop', async function (event) {
     event.preventDefault();
     document.body.classList.remove('dropping');
+    const mine = generation;
     const items = Array.from(event.dataTransfer.items || [])
       .map(function (item) { return item.webkitGetAsEntry ? item.webkitGetAsEntry() : null; })
       .filter(Boolean);
+    // Files without entries (a browser that gives none): a course of them.
+    const files = Array.from(event.dataTransfer.files || []).map(function (file) {
+      return {path: file.name, file: file};
+    });
+    let name = 'course';
+    let out = [];
     if (items.length === 1 && items[0].isDirectory) {
-      const out = await entriesOf(items[0], '', []);
-      playChosen(items[0].name, out);
+      name = items[0].name;
+      out = await entriesOf(items[0], '', []);
     } else if (items.length) {
-      const out = [];
       for (const entry of items) await collect(entry, '', out);
-      playChosen('course', out);
-    } else if (event.dataTransfer.files && event.dataTransfer.files.length) {
-      // Files without entries (a browser that gives none): a course of them.
-      playChosen('course', Array.from(event.dataTransfer.files).map(function (file) {
-        return {path: file.name, file: file};
-      }));
+    } else {
+      out = files;
     }
+    if (mine === generation && (items.length || files.length)) playChosen(name, out);
   });
 
-  if (typeof WebAssembly !== 'object' || typeof createQuillmere !== 'function') {
-    cannotPlay(typeof WebAssembly !== 'object'
-      ? 'This browser cannot run the game: it has no WebAssembly.'
-      : 'The game could not be loaded. Open the page through a web server ' +
-        '(a file opened straight from the disk cannot load it).');
+  if (typeof WebAssembly !== 'object') {
+    cannotPlay('This browser cannot run the game: it has no WebAssembly.');
+    return;
+  }
+  if (typeof Worker !== 'function' || typeof HTMLCanvasElement.prototype.transferControlToOffscreen !== 'function') {
+    cannotPlay('This browser cannot run the game: it cannot draw from a worker (OffscreenCanvas).');
     return;
   }
   start(null);

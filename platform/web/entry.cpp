@@ -1,7 +1,7 @@
 // The game's entry in a web browser. main() starts the game in the folder
 // the page names (argv[1]: where it put the course's files) and returns;
-// from then on the page calls quillmereFrame at every animation frame, and
-// each due frame is the one frame of the desktop's loop.
+// from then on the worker's side (backend.js) calls quillmereFrame at every
+// animation frame, and each due frame is the one frame of the desktop's loop.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -13,8 +13,9 @@
 #include "platform/web/page.h"
 
 #ifdef QUILLMERE_WEB_TEST_HOOK
-// The test build only: globalThis.quillmereTest, when the page's tests set
-// it before the program starts, fixes the random seed ({seed}) and makes the
+// The test build only: globalThis.quillmereTest of the game's worker (the
+// page's tests mirror it there, tests/web/lib.js), when set before the
+// program starts, fixes the random seed ({seed}) and makes the
 // game stand still once a number of frames has been presented ({stopAt});
 // {frames} counts the frames presented, {starts} the games started.
 // Each instance counts its own frames from 0.

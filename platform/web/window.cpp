@@ -3,7 +3,8 @@
 // the page's calls that tell it the stage's size, the pointer (mouse and
 // touch), visibility and focus, and the problems on standard error.
 //
-// The browser calls the game: at every animation frame the page asks stepAt
+// The game runs in a worker of the page (packaging/web/worker.js), which
+// calls it: at every animation frame of the worker backend.js asks stepAt
 // whether a game frame is due, and runs one when it is
 // (platform/web/entry.cpp), so this backend has no loop that blocks and
 // defines ProcessMessage and PresentFrame itself. The frames are paced to
@@ -11,10 +12,11 @@
 // faster does not speed the game up. While the page is hidden or its window
 // is not focused no animation frame is asked for at all.
 //
-// The canvas keeps the drawing area's own size; the page scales it by a
-// whole number of device pixels, without smoothing, and centres it on the
-// stage (platform/web/backend.js). "Window pixels" here are the stage's
-// device pixels.
+// The canvas (an OffscreenCanvas in the worker) keeps the drawing area's own
+// size; the page scales it by a whole number of device pixels, without
+// smoothing, and centres it on the stage by the same rule as placement()
+// (packaging/web/page.js). "Window pixels" here are the stage's device
+// pixels, as the page tells them.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 

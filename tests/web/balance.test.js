@@ -107,7 +107,8 @@ async function offline(browser, server) {
     await server.close();
     server.closed = true;
     await page.reload();
-    await page.waitForFunction(() => typeof createQuillmere === 'function');
+    // The page has started (page.js made the game's canvas).
+    await page.waitForFunction(() => document.getElementById('game') !== null);
     await lib.chooseFolder(page, course.folder);
     checkAgainstLinux(await askHowItPlays(page), expected);
   } finally {
@@ -125,7 +126,8 @@ async function folderInside(browser, server) {
     fs.writeFileSync(path.join(download, 'notes.txt'), 'not a course\n');
     const page = await browser.newPage();
     await page.goto(server.url);
-    await page.waitForFunction(() => typeof createQuillmere === 'function');
+    // The page has started (page.js made the game's canvas).
+    await page.waitForFunction(() => document.getElementById('game') !== null);
     await lib.chooseFolder(page, download);
     await page.waitForFunction(() => /choose the folder/.test(document.getElementById('status').textContent));
     assert.strictEqual(await page.$eval('#status', (e) => e.textContent),

@@ -15,11 +15,19 @@ const TYPES = {
 };
 
 // Serves folder on 127.0.0.1 at a free port; every request's path is kept.
-function serve(folder) {
+// answer(pathname), when given, may hold a request back: a promise that the
+// answer waits for (resolved with a status, the file is not given).
+function serve(folder, answer) {
   const requests = [];
-  const server = http.createServer((request, response) => {
+  const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requests.push(url.pathname);
+    const status = answer ? await answer(url.pathname) : undefined;
+    if (status) {
+      response.writeHead(status);
+      response.end();
+      return;
+    }
     let file = path.join(folder, decodeURIComponent(url.pathname));
     if (!file.startsWith(folder)) file = folder + '/nothing';
     if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
@@ -57,11 +65,159 @@ function launch(args = []) {
   });
 }
 
+// The tests' hooks into the game, which runs in a worker of the page
+// (packaging/web/worker.js). pageHooks, run in the page before its own
+// scripts, makes globalThis.quillmereTest there: its fields (seed, stopAt,
+// set by the tests; frames, starts, rafCount, read, set by the game's
+// worker) mirror the same object in the newest game worker, whose script it
+// starts with workerHooks first. There the test build's program reads and
+// counts them (platform/web/entry.cpp), and workerHooks adds:
+//   rafCount       the animation frames the game has asked for;
+//   read           the bytes read from the chosen files;
+//   manualFrames   (set before the game starts) animation frames only from
+//                  quillmereTest.send({ticks: [time stamps in ms]});
+//   readPauseMsPerMB (set before) each read of a chosen file takes that
+//                  long more a megabyte: reading slower than any machine;
+//   noContext      (set before) the canvas cannot draw;
+// and quillmereTest.pixels(), the canvas's pixels (red, green, blue bytes,
+// base64). firstFrameAt: the page's time when it learnt of the first frame.
+function workerHooks(initial) {
+  const state = Object.assign({}, initial);
+  let pending = false;
+  function flush() {
+    pending = false;
+    self.postMessage({quillmereTest: {state: {frames: state.frames, starts: state.starts, rafCount: state.rafCount,
+                                              read: state.read}}});
+  }
+  function changed() {
+    if (!pending) {
+      pending = true;
+      queueMicrotask(flush);
+    }
+  }
+  self.quillmereTest = new Proxy(state, {
+    set(target, key, value) {
+      target[key] = value;
+      if (key === 'frames' || key === 'starts') changed();
+      return true;
+    },
+  });
+  const nativeRequest = self.requestAnimationFrame.bind(self);
+  const nativeCancel = self.cancelAnimationFrame.bind(self);
+  let queue = new Map();
+  let next = 1;
+  self.requestAnimationFrame = (callback) => {
+    state.rafCount = (state.rafCount | 0) + 1;
+    changed();
+    if (!state.manualFrames) return nativeRequest(callback);
+    queue.set(next, callback);
+    return next++;
+  };
+  self.cancelAnimationFrame = (id) => (state.manualFrames ? queue.delete(id) : nativeCancel(id));
+  let context = null;
+  const getContext = OffscreenCanvas.prototype.getContext;
+  OffscreenCanvas.prototype.getContext = function (...args) {
+    if (state.noContext) return null;
+    context = getContext.apply(this, args);
+    return context;
+  };
+  const readAsArrayBuffer = FileReaderSync.prototype.readAsArrayBuffer;
+  FileReaderSync.prototype.readAsArrayBuffer = function (blob) {
+    state.read = (state.read | 0) + blob.size;
+    changed();
+    if (state.readPauseMsPerMB) {
+      const until = performance.now() + state.readPauseMsPerMB * blob.size / 1e6;
+      while (performance.now() < until) { /* reading held back */ }
+    }
+    return readAsArrayBuffer.call(this, blob);
+  };
+  function pixels() {
+    if (!context) return '';
+    const canvas = context.canvas;
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+    for (let i = 0, j = 0; i < data.length; i += 4) {
+      rgb[j++] = data[i];
+      rgb[j++] = data[i + 1];
+      rgb[j++] = data[i + 2];
+    }
+    let binary = '';
+    for (let i = 0; i < rgb.length; i += 8192) binary += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+    return btoa(binary);
+  }
+  self.addEventListener('message', (event) => {
+    const message = event.data && event.data.quillmereTest;
+    if (!message) return;
+    event.stopImmediatePropagation();
+    if (message.set) Object.assign(state, message.set);
+    if (message.ticks) {
+      for (const time of message.ticks) {
+        const due = queue;
+        queue = new Map();
+        for (const callback of due.values()) callback(time);
+      }
+      changed();
+    }
+    if (message.ask) self.postMessage({quillmereTest: {reply: {id: message.ask.id, value: pixels()}}});
+  });
+}
+
+function pageHooks(initial, workerSource) {
+  const state = Object.assign({frames: 0, starts: 0, rafCount: 0, read: 0}, initial);
+  let latest = null;
+  const replies = new Map();
+  let asked = 0;
+  const post = (message) => { if (latest) latest.postMessage({quillmereTest: message}); };
+  const own = {
+    send: post,
+    pixels: () => new Promise((resolve) => {
+      replies.set(++asked, resolve);
+      post({ask: {id: asked}});
+    }),
+  };
+  globalThis.quillmereTest = new Proxy(state, {
+    get(target, key) { return key in own ? own[key] : target[key]; },
+    set(target, key, value) {
+      target[key] = value;
+      post({set: {[key]: value}});
+      return true;
+    },
+  });
+  const NativeWorker = window.Worker;
+  window.Worker = function (url, options) {
+    const source = '(' + workerSource + ')(' + JSON.stringify(state) + ');\nimportScripts(' +
+                   JSON.stringify(new URL(url, location.href).href) + ');';
+    const worker = new NativeWorker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})), options);
+    latest = worker;
+    worker.addEventListener('message', (event) => {
+      const message = event.data && event.data.quillmereTest;
+      if (!message || worker !== latest) return;
+      event.stopImmediatePropagation();
+      if (message.state) {
+        Object.assign(state, message.state);
+        if (state.frames >= 1 && !state.firstFrameAt) state.firstFrameAt = performance.now();
+      }
+      if (message.reply) {
+        replies.get(message.reply.id)(message.reply.value);
+        replies.delete(message.reply.id);
+      }
+    });
+    return worker;
+  };
+  window.Worker.prototype = NativeWorker.prototype;
+}
+
+// Installs the hooks in page before it loads, test: quillmereTest's first
+// fields ({} for none).
+function hook(page, test) {
+  return page.evaluateOnNewDocument(pageHooks, test || {}, workerHooks.toString());
+}
+
 // A page that fixes the test build's seed and frame count before it starts.
-async function openTestPage(browser, url, test) {
+async function openTestPage(browser, url, test, viewport = {width: 900, height: 700}) {
   const page = await browser.newPage();
-  await page.setViewport({width: 900, height: 700});
-  if (test) await page.evaluateOnNewDocument((t) => { globalThis.quillmereTest = t; }, test);
+  await page.setViewport(viewport);
+  if (test) await hook(page, test);
   page.on('pageerror', (error) => console.error('page error: ' + error));
   await page.goto(url);
   return page;
@@ -78,22 +234,19 @@ function waitFrames(page, n, timeout = 60000) {
                               {polling: 20, timeout}, n);
 }
 
-// The canvas's 400 x 300 pixels as red, green, blue bytes.
+// The canvas's 400 x 300 pixels as red, green, blue bytes (empty before the
+// game has drawn), through the hooks (lib.hook) in any build.
 async function canvasPixels(page) {
-  const text = await page.evaluate(() => {
-    const canvas = document.getElementById('game');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Uint8Array(canvas.width * canvas.height * 3);
-    for (let i = 0, j = 0; i < data.length; i += 4) {
-      rgb[j++] = data[i];
-      rgb[j++] = data[i + 1];
-      rgb[j++] = data[i + 2];
-    }
-    let binary = '';
-    for (let i = 0; i < rgb.length; i += 8192) binary += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
-    return btoa(binary);
-  });
-  return Buffer.from(text, 'base64');
+  return Buffer.from(await page.evaluate(() => globalThis.quillmereTest.pixels()), 'base64');
+}
+
+// Waits until the page has shown n more animation frames of its own.
+function pageFrames(page, n) {
+  return page.evaluate((count) => new Promise((resolve) => {
+    let left = count;
+    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
 }
 
 // The page position (CSS pixels) of drawing-area pixel (x, y)'s centre.
@@ -191,5 +344,5 @@ function problemLines(page) {
   return page.evaluate(() => document.getElementById('problems').textContent.split('\n').filter(Boolean));
 }
 
-module.exports = {serve, launch, openTestPage, frames, waitFrames, canvasPixels, pagePoint, barRuns, cellWidth,
+module.exports = {serve, launch, hook, openTestPage, frames, waitFrames, canvasPixels, pageFrames, pagePoint, barRuns, cellWidth,
                   makeCourse, chooseFolder, starts, waitStart, problemLines};

@@ -98,68 +98,154 @@ async function speedToggle(browser, servers, tap) {
   assert.strictEqual(await page.evaluate(() => window.scrollX + window.scrollY), 0, 'the page scrolled');
 }
 
-// Rates over a stretch of wall time: game frames and animation frames a second.
-async function rates(page, seconds) {
-  const start = await page.evaluate(() => ({frames: globalThis.quillmereTest.frames, raf: globalThis.rafCount, t: performance.now()}));
-  await new Promise((done) => setTimeout(done, seconds * 1000));
-  const end = await page.evaluate(() => ({frames: globalThis.quillmereTest.frames, raf: globalThis.rafCount, t: performance.now()}));
-  const wall = (end.t - start.t) / 1000;
-  return {frames: end.frames - start.frames, raf: end.raf - start.raf, fps: (end.frames - start.frames) / wall,
-          rafPerSecond: (end.raf - start.raf) / wall};
+// The game's frames and the animation frames it has asked for.
+function counts(page) {
+  return page.evaluate(() => [globalThis.quillmereTest.frames, globalThis.quillmereTest.rafCount]);
 }
 
-// The tests' page with its animation frames counted (globalThis.rafCount),
-// once it has shown frames frames.
-async function openCountingPage(browser, url, frames) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(() => {
-    globalThis.quillmereTest = {};
-    globalThis.rafCount = 0;
-    const request = window.requestAnimationFrame.bind(window);
-    window.requestAnimationFrame = (callback) => request((time) => { ++globalThis.rafCount; callback(time); });
+// Whether the Paused sign shows.
+function pausedShown(page) {
+  return page.evaluate(() => {
+    const sign = document.getElementById('paused');
+    return !sign.hidden && sign.getBoundingClientRect().width > 0 && sign.textContent.includes('Paused');
   });
-  await page.goto(url);
-  await lib.waitFrames(page, frames);
-  return page;
 }
 
-// A hidden page gets no frames and asks for none; shown again, it runs.
+// While the page says it is hidden (its visibilityState made to answer
+// "hidden", a visibilitychange sent) it keeps its focus and its animation
+// frames, and the game neither runs nor asks for animation frames; visible
+// again, it runs.
 async function hidden(browser, servers) {
-  const page = await openCountingPage(browser, servers.test.url, 10);
-  const other = await browser.newPage();
-  await other.bringToFront();
-  await page.waitForFunction(() => document.visibilityState === 'hidden');
-  const before = await page.evaluate(() => [globalThis.quillmereTest.frames, globalThis.rafCount]);
-  await new Promise((done) => setTimeout(done, 1000));
-  const after = await page.evaluate(() => [globalThis.quillmereTest.frames, globalThis.rafCount]);
-  assert.deepStrictEqual(after, before, 'frames while hidden');
-  await page.bringToFront();
-  await lib.waitFrames(page, before[0] + 30);
+  const page = await lib.openTestPage(browser, servers.test.url, {});
+  await lib.waitFrames(page, 10);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction(() => !document.getElementById('paused').hidden);
+  const before = await counts(page);
+  await lib.pageFrames(page, 30);
+  const after = await counts(page);
+  // At most the frame under way when the page was hidden.
+  assert.ok(after[0] <= before[0] + 1, 'game frames while hidden: ' + before[0] + ' then ' + after[0]);
+  assert.ok(after[1] <= before[1] + 1, 'animation frames asked for while hidden: ' + before[1] + ' then ' + after[1]);
+  assert.ok(await page.evaluate(() => document.hasFocus()), 'the page lost its focus');
+  await page.evaluate(() => {
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await lib.waitFrames(page, after[0] + 30);
+  assert.strictEqual(await pausedShown(page), false, 'the Paused sign stayed');
 }
 
-// Losing the window's focus holds the game too, and regaining it runs it.
+// Losing the window's focus holds the game and shows the Paused sign over
+// the picture; regaining the focus runs it, and so does a click on the sign.
 async function unfocused(browser, servers) {
   const page = await lib.openTestPage(browser, servers.test.url, {});
   await lib.waitFrames(page, 10);
-  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-  const before = await lib.frames(page);
-  await new Promise((done) => setTimeout(done, 500));
-  // At most the frame under way when the focus went.
-  assert.ok((await lib.frames(page)) <= before + 1, 'frames while unfocused');
-  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
-  await lib.waitFrames(page, before + 30);
+  assert.strictEqual(await pausedShown(page), false, 'the Paused sign while playing');
+  for (const resume of ['focus', 'click']) {
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await page.waitForFunction(() => !document.getElementById('paused').hidden);
+    assert.ok(await pausedShown(page), 'no Paused sign');
+    // The sign lies over the picture.
+    const [sign, canvas] = await page.evaluate(() => [document.getElementById('paused'), document.getElementById('game')]
+      .map((e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }));
+    assert.ok(sign[0] <= canvas[0] && sign[1] <= canvas[1] && sign[2] >= canvas[2] && sign[3] >= canvas[3],
+              'the sign ' + sign + ' does not cover the picture ' + canvas);
+    const before = await lib.frames(page);
+    await lib.pageFrames(page, 30);
+    // At most the frame under way when the focus went.
+    assert.ok((await lib.frames(page)) <= before + 1, 'frames while unfocused');
+    if (resume === 'focus') {
+      await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    } else {
+      const box = await page.evaluate(() => { const r = document.getElementById('paused').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });
+      await page.mouse.click(box[0], box[1]);
+    }
+    await lib.waitFrames(page, before + 30);
+    assert.strictEqual(await pausedShown(page), false, 'the Paused sign stayed after ' + resume);
+  }
 }
 
-// Animation frames at about 110 a second (no frame rate limit) still give
-// the game its 60; game frames are then a fraction of the animation frames.
+// The visibility and focus that the page has when the program has loaded
+// hold the game, whatever came while it loaded: the program's wasm held
+// back at the server, focus, blur and visibility changes sent meanwhile,
+// then the wasm let through.
+async function focusRace(browser, servers) {
+  const hide = () => {
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  const show = () => {
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  const blur = () => window.dispatchEvent(new Event('blur'));
+  const focus = () => window.dispatchEvent(new Event('focus'));
+  const cases = [
+    {events: [blur], plays: false},
+    {events: [blur, focus], plays: true},
+    {events: [focus, blur], plays: false},
+    {events: [hide], plays: false},
+    {events: [hide, show], plays: true},
+    {events: [blur, hide, focus, show], plays: true},
+    {events: [], plays: true},
+  ];
+  for (const c of cases) {
+    const label = '[' + c.events.map((e) => e.name).join(', ') + ']';
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    let asked;
+    const wasmAsked = new Promise((resolve) => { asked = resolve; });
+    servers.answer = (pathname) => {
+      // (Named by its contents in the page's folder: quillmere.0123456789ab.wasm.)
+      if (!/\/quillmere(\.[0-9a-f]{12})?\.wasm$/.test(pathname)) return undefined;
+      asked();
+      return held;
+    };
+    // A context of its own: no service worker answers for the server.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await lib.hook(page, {});
+    await page.goto(servers.test.url);
+    await wasmAsked;
+    for (const event of c.events) await page.evaluate(event);
+    release();
+    await page.waitForFunction(() => globalThis.quillmereTest.starts >= 1);
+    if (c.plays) {
+      await lib.waitFrames(page, 30);
+    } else {
+      await page.waitForFunction(() => !document.getElementById('paused').hidden);
+      await lib.pageFrames(page, 30);
+      assert.ok((await lib.frames(page)) <= 1, label + ': the game ran, ' + (await lib.frames(page)) + ' frames');
+      // And it plays once the page is active.
+      await page.evaluate(show);
+      await page.evaluate(focus);
+      await lib.waitFrames(page, 30);
+    }
+    assert.strictEqual(await pausedShown(page), false, label + ': the Paused sign while playing');
+    await context.close();
+    servers.answer = null;
+  }
+}
+
+// Animation frames with time stamps of the test's own, at 120 and 144 a
+// second (a fast display): two seconds of them give the game its 120 frames.
 async function fastDisplay(browser, servers) {
-  const page = await openCountingPage(browser, servers.test.url, 30);
-  const r = await rates(page, 3);
-  console.log('animation frames ' + r.rafPerSecond.toFixed(1) + '/s, game frames ' + r.fps.toFixed(1) + '/s');
-  assert.ok(r.fps <= 66, 'the game ran at ' + r.fps.toFixed(1) + ' frames a second');
-  assert.ok(r.fps >= 30, 'the game ran at only ' + r.fps.toFixed(1) + ' frames a second');
-  if (r.rafPerSecond >= 80) assert.ok(r.frames < 0.8 * r.raf, 'game frames ' + r.frames + ' of ' + r.raf + ' animation frames');
-  else console.log('(the machine gave too few animation frames to compare the two)');
+  for (const hertz of [120, 144]) {
+    const page = await lib.openTestPage(browser, servers.test.url, {manualFrames: true});
+    // The game has started and asked for its first animation frame.
+    await page.waitForFunction(() => globalThis.quillmereTest.rafCount >= 1);
+    const ticks = [];
+    for (let i = 0; i <= 2 * hertz; ++i) ticks.push(100000 + i * 1000 / hertz);
+    await page.evaluate((t) => globalThis.quillmereTest.send({ticks: t}), ticks);
+    await page.waitForFunction((n) => globalThis.quillmereTest.rafCount >= n, {}, ticks.length);
+    const shown = await lib.frames(page);
+    console.log(hertz + ' animation frames a second for 2 s: ' + shown + ' game frames');
+    assert.ok(shown >= 118 && shown <= 122, hertz + ' Hz: ' + shown + ' game frames in 2 s');
+    await page.close();
+  }
 }
 
 // A folder chosen through the picker starts its course in a fresh game,
@@ -234,7 +320,7 @@ async function dropped(browser, servers) {
     document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
   }, files);
   await lib.waitStart(page, 2, 0);
-  assert.strictEqual(await page.evaluate(() => document.getElementById('status').textContent), 'Playing course');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Playing course');
   await checkFrame(page, 1, expected[1], 'dropped course');
   await checkFrame(page, 30, expected[30], 'dropped course');
 }
@@ -267,9 +353,9 @@ async function brokenCourses(browser, servers) {
       const started = await lib.starts(page);
       await lib.chooseFolder(page, course.folder);
       await lib.waitStart(page, started + 1, 20);
-      const shown = (await lib.problemLines(page)).map((line) => line.split('/' + name).join('COURSE'));
+      const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
       assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
-      assert.deepStrictEqual(consoleLines.map((line) => line.split('/' + name).join('COURSE')), expected,
+      assert.deepStrictEqual(consoleLines.map((line) => line.split('/course').join('COURSE')), expected,
                              name + ': the lines in the console');
       await lib.waitFrames(page, (await lib.frames(page)) + 20);
     } finally {
@@ -308,7 +394,7 @@ async function largeCourses(browser, servers) {
       const started = await lib.starts(page);
       await lib.chooseFolder(page, course.folder);
       await lib.waitStart(page, started + 1, 1);
-      const shown = (await lib.problemLines(page)).map((line) => line.split('/' + name).join('COURSE'));
+      const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
       assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
       await lib.waitFrames(page, (await lib.frames(page)) + 30);
       console.log(name + ': ' + (expected.length ? expected.join('; ') : 'no line'));
@@ -318,33 +404,327 @@ async function largeCourses(browser, servers) {
   }
 }
 
-// No request leaves the page's folder, whatever the player does, and the
-// page keeps nothing: no cookie, local storage or database.
-async function requests(browser, servers) {
-  const page = await browser.newPage();
-  const outside = [];
-  await page.setRequestInterception(true);
-  page.on('request', (request) => {
-    if (!request.url().startsWith(servers.page.url) && !request.url().startsWith('data:') && !request.url().startsWith('blob:')) {
-      outside.push(request.url());
-      request.abort();
-    } else {
-      request.continue();
+// A chosen course holds its own files only, whatever its name: a folder
+// named as the shipped course's folder or as one of the program's own
+// (tmp, dev, home), unit.csv left out, is told to lack it, as the headless
+// game tells it; dropped files named so the same.
+async function ownFolder(browser, servers) {
+  const page = await lib.openTestPage(browser, servers.test.url, {});
+  await lib.waitFrames(page, 5);
+  for (const name of ['gamedata', 'tmp', 'dev', 'home']) {
+    const course = lib.makeCourse(root, name, 'shipped');
+    try {
+      fs.rmSync(path.join(course.folder, 'unit.csv'));
+      const expected = referenceLines(course.folder);
+      assert.ok(expected.some((line) => line.includes('unit.csv')), 'the headless game names no unit.csv');
+      const started = await lib.starts(page);
+      await lib.chooseFolder(page, course.folder);
+      await lib.waitStart(page, started + 1, 1);
+      const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
+      assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
+    } finally {
+      course.remove();
     }
-  });
-  await page.goto(servers.page.url);
-  // The service worker has fetched what it keeps.
-  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-  const course = lib.makeCourse(root, 'my-course', 'shipped');
+  }
+  const gamedata = path.join(root, 'gamedata');
+  const files = fs.readdirSync(gamedata).filter((name) => name !== 'unit.csv')
+    .map((name) => ({name, data: fs.readFileSync(path.join(gamedata, name)).toString('base64')}));
+  const started = await lib.starts(page);
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const file of list) transfer.items.add(new File([Uint8Array.from(atob(file.data), (c) => c.charCodeAt(0))], file.name));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, files);
+  await lib.waitStart(page, started + 1, 1);
+  const shown = await lib.problemLines(page);
+  assert.ok(shown.some((line) => line.includes('unit.csv')), 'dropped files without unit.csv: ' + JSON.stringify(shown));
+}
+
+// While a large course is read the page answers: the reading's progress
+// moves on, the page's animation frames go on and a click is handled before
+// the reading ends; a file that the game never opens (a gigabyte beside
+// the course) is never read. The reading is held back (each read made
+// slower), so that it lasts on any machine.
+async function readingCourse(browser, servers) {
+  const course = lib.makeCourse(root, 'big', 'shipped');
   try {
+    const spells = path.join(course.folder, 'spell.csv');
+    const lines = fs.readFileSync(spells, 'latin1').split('\r\n').filter(Boolean);
+    const block = Buffer.from((lines[2] + '\r\n').repeat(20000), 'latin1');
+    const file = fs.openSync(spells, 'a');
+    for (let written = 0; written < 24 * 1000 * 1000; written += block.length) fs.writeSync(file, block);
+    fs.closeSync(file);
+    const spellBytes = fs.statSync(spells).size;
+    fs.closeSync(fs.openSync(path.join(course.folder, 'video.bin'), 'w'));
+    fs.truncateSync(path.join(course.folder, 'video.bin'), 1024 * 1024 * 1024);
+    const expected = referenceLines(course.folder);
+
+    const page = await lib.openTestPage(browser, servers.test.url, {});
+    await lib.waitFrames(page, 5);
+    await page.evaluate(() => {
+      globalThis.quillmereTest.readPauseMsPerMB = 100;
+      globalThis.clicked = [];
+      document.querySelector('main h1').addEventListener('click', () => {
+        globalThis.clicked.push(document.getElementById('status').textContent);
+      });
+    });
+    const started = await lib.starts(page);
     await lib.chooseFolder(page, course.folder);
-    await page.waitForFunction(() => !document.getElementById('shipped').hidden);
-    await page.click('#shipped');
-    await new Promise((done) => setTimeout(done, 1000));
+    const progress = () => page.evaluate(() => {
+      const m = /^Reading spell\.csv: (\d+) of (\d+) MB$/.exec(document.getElementById('status').textContent);
+      return m ? [Number(m[1]), Number(m[2])] : null;
+    });
+    await page.waitForFunction(() => /^Reading spell\.csv: \d+ of/.test(document.getElementById('status').textContent),
+                               {polling: 'raf'});
+    const first = await progress();
+    assert.strictEqual(first[1], Math.round(spellBytes / 1e6), 'the size told');
+    await lib.pageFrames(page, 10);
+    await page.click('main h1');
+    await page.waitForFunction((done) => {
+      const m = /^Reading spell\.csv: (\d+) of/.exec(document.getElementById('status').textContent);
+      return !m || Number(m[1]) > done;
+    }, {polling: 'raf'}, first[0]);
+    const later = await progress();
+    assert.ok(later && later[0] > first[0] && later[0] < later[1], 'the progress did not move on before the end: ' +
+              first + ' then ' + later);
+    const clicked = await page.evaluate(() => globalThis.clicked);
+    assert.strictEqual(clicked.length, 1, 'the click was not handled');
+    assert.match(clicked[0], /^Reading spell\.csv: \d+ of \d+ MB$/, 'the click came after the reading');
+    await lib.waitStart(page, started + 1, 10);
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Playing big');
+    const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
+    assert.deepStrictEqual(shown, expected, 'the lines under the picture');
+    const read = await page.evaluate(() => globalThis.quillmereTest.read);
+    assert.ok(read < 2 * spellBytes, read + ' bytes read for a course of ' + spellBytes + ' bytes and a gigabyte beside');
   } finally {
     course.remove();
   }
-  assert.deepStrictEqual(outside, [], 'requests outside the page\'s folder');
+}
+
+// The speed toggle clicked and tapped at device-pixel ratios 2 and 3 (a
+// phone's): on a screen of that ratio (--force-device-scale-factor) and
+// under the browser's device emulation, where the observed device pixels
+// and devicePixelRatio disagree; the clicks land where they are aimed, and
+// the picture is a whole number of observed device pixels a pixel.
+async function ratios(browser, servers) {
+  for (const ratio of [2, 3]) {
+    for (const emulated of [false, true]) {
+      const own = emulated ? browser : await lib.launch(['--force-device-scale-factor=' + ratio]);
+      try {
+        for (const tap of [false, true]) {
+          const label = (tap ? 'a tap' : 'a click') + ' at ratio ' + ratio + (emulated ? ', emulated' : '');
+          const page = await own.newPage();
+          await page.emulate({viewport: {width: 900, height: 700, deviceScaleFactor: emulated ? ratio : 0, hasTouch: tap,
+                                         isMobile: false}, userAgent: await own.userAgent()});
+          await lib.hook(page, {seed: SEED});
+          await page.goto(servers.test.url);
+          await lib.waitFrames(page, 10);
+          const point = await lib.pagePoint(page, 368, 258);
+          if (tap) await page.touchscreen.tap(point.x, point.y);
+          else await page.mouse.click(point.x, point.y);
+          await lib.waitFrames(page, (await lib.frames(page)) + 10);
+          assert.strictEqual(lib.cellWidth(await lib.canvasPixels(page)), 3, label + ' did not reach the toggle');
+          const seen = await page.evaluate(() => ({ratio: devicePixelRatio, width: document.getElementById('game').getBoundingClientRect().width}));
+          if (!emulated) {
+            assert.strictEqual(seen.ratio, ratio, label + ': the screen\'s ratio');
+            // 2x on 900 x 700 at ratio 2 and 3 (1800 and 2700 device pixels wide).
+            assert.ok(Math.abs(seen.width * ratio - 400 * Math.min(Math.floor(900 * ratio / 400), Math.floor(640 * ratio / 300))) < 1,
+                      label + ': the picture ' + seen.width + ' wide');
+          }
+          await page.close();
+        }
+      } finally {
+        if (own !== browser) await own.close();
+      }
+    }
+  }
+}
+
+// A tapped label is chosen and drawn in the chosen colour, not left in the
+// colour of the label under the pointer: a tap leaves no pointer behind
+// (a mouse's click, the pointer staying, leaves the label lit).
+async function tapLeaves(browser, servers) {
+  for (const tap of [true, false]) {
+    const page = await lib.openTestPage(browser, servers.test.url, {seed: SEED});
+    await page.emulate({viewport: {width: 900, height: 700, hasTouch: tap, isMobile: false}, userAgent: await browser.userAgent()});
+    // The practice labels are up by frame 60.
+    await lib.waitFrames(page, 60);
+    // The label EXステージ, rows 50 to 59.
+    const point = await lib.pagePoint(page, 20, 54);
+    if (tap) await page.touchscreen.tap(point.x, point.y);
+    else await page.mouse.click(point.x, point.y);
+    await lib.waitFrames(page, (await lib.frames(page)) + 10);
+    const rgb = await lib.canvasPixels(page);
+    let chosen = 0;
+    let lit = 0;
+    for (let y = 50; y < 60; ++y) {
+      for (let x = 0; x < 130; ++x) {
+        const i = (y * 400 + x) * 3;
+        if (rgb[i] === 128 && rgb[i + 1] === 192 && rgb[i + 2] === 128) ++chosen;
+        if (rgb[i] === 128 && rgb[i + 1] === 255 && rgb[i + 2] === 128) ++lit;
+      }
+    }
+    if (tap) assert.ok(chosen > 0 && lit === 0, 'the tapped label: ' + chosen + ' pixels chosen, ' + lit + ' lit');
+    else assert.ok(chosen === 0 && lit > 0, 'the clicked label: ' + chosen + ' pixels chosen, ' + lit + ' lit');
+    await page.close();
+  }
+}
+
+// The canvas is sized and placed before the program runs: no layout shift
+// on a desktop's window or a phone's, and the picture's box never moves.
+async function layoutShift(browser, servers) {
+  const views = [{width: 1350, height: 940, deviceScaleFactor: 1, isMobile: false, hasTouch: false},
+                 {width: 412, height: 823, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true}];
+  for (const viewport of views) {
+    const page = await browser.newPage();
+    await page.emulate({viewport, userAgent: await browser.userAgent()});
+    await lib.hook(page, {});
+    await page.evaluateOnNewDocument(() => {
+      globalThis.shifts = [];
+      globalThis.boxes = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) {
+          globalThis.shifts.push(entry.value + ': ' + entry.sources.map((source) =>
+            (source.node ? source.node.id || source.node.nodeName : '?') + ' ' + JSON.stringify(source.previousRect) +
+            ' to ' + JSON.stringify(source.currentRect)).join(', '));
+        }
+      }).observe({type: 'layout-shift', buffered: true});
+      const look = () => {
+        const canvas = document.getElementById('game');
+        if (canvas && getComputedStyle(canvas).visibility !== 'hidden') {
+          const r = canvas.getBoundingClientRect();
+          const box = [r.left, r.top, r.width, r.height].join(',');
+          if (globalThis.boxes[globalThis.boxes.length - 1] !== box) globalThis.boxes.push(box);
+        }
+        requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    await page.goto(servers.test.url);
+    await lib.waitFrames(page, 30);
+    await lib.pageFrames(page, 2);
+    const {shifts, boxes} = await page.evaluate(() => ({shifts: globalThis.shifts, boxes: globalThis.boxes}));
+    assert.deepStrictEqual(shifts, [], viewport.width + ' x ' + viewport.height + ': layout shifts');
+    assert.strictEqual(boxes.length, 1, viewport.width + ' x ' + viewport.height + ': the picture moved: ' + boxes.join(' then '));
+    await page.close();
+  }
+}
+
+// In a game site's frame of 800 x 600 the picture shows at 2x, the
+// controls folded over it in a corner, all in the frame, and nothing
+// scrolls; the game runs there (a frame's page counts as focused).
+async function frame(browser, servers) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1000, height: 800});
+  await lib.hook(page, {});
+  await page.setContent('<!DOCTYPE html><body style="margin:0"><iframe src="' + servers.test.url +
+                        '" width="800" height="600" style="border:0"></iframe></body>');
+  const inner = page.frames().find((f) => f !== page.mainFrame());
+  await inner.waitForFunction(() => globalThis.quillmereTest && globalThis.quillmereTest.frames >= 30, {polling: 20});
+  const seen = await inner.evaluate(() => {
+    const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+    return {canvas: box('game'), bar: box('bar'), own: box('own'), folded: document.body.classList.contains('folded'),
+            scroll: window.scrollX + window.scrollY};
+  });
+  assert.deepStrictEqual(seen.canvas, [0, 0, 800, 600], 'the picture in the frame');
+  assert.ok(seen.folded, 'the controls did not fold');
+  assert.ok(seen.own[0] >= 0 && seen.own[1] >= 0 && seen.own[2] <= 800 && seen.own[3] <= 600, 'the button outside the frame: ' + seen.own);
+  assert.strictEqual(seen.scroll, 0, 'the frame scrolled');
+  // A window with room below the picture keeps them there.
+  const own = await lib.openTestPage(browser, servers.test.url, {}, {width: 800, height: 680});
+  await lib.waitFrames(own, 5);
+  const below = await own.evaluate(() => ({folded: document.body.classList.contains('folded'),
+                                           canvas: document.getElementById('game').getBoundingClientRect().width}));
+  assert.deepStrictEqual(below, {folded: false, canvas: 800});
+}
+
+// On a phone (a screen of ratio 3, 390 x 844) a swipe on the picture does
+// not scroll the page; a swipe beside it does, down to the help.
+async function touchSwipe(browser, servers) {
+  const page = await browser.newPage();
+  await page.emulate({viewport: {width: 390, height: 844, deviceScaleFactor: 0, isMobile: true, hasTouch: true},
+                      userAgent: await browser.userAgent()});
+  await lib.hook(page, {});
+  await page.goto(servers.test.url);
+  await lib.waitFrames(page, 10);
+  const session = await page.createCDPSession();
+  const swipe = async (x, y) => {
+    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+    for (let i = 1; i <= 10; ++i) await session.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x, y: y - i * 15}]});
+    await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await lib.pageFrames(page, 5);
+    return page.evaluate(() => window.scrollY);
+  };
+  const canvas = await page.evaluate(() => { const r = document.getElementById('game').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  assert.ok(canvas[1] > 60 && canvas[0] > 20, 'no room beside the picture: ' + canvas);
+  assert.strictEqual(await swipe(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2), 0, 'a swipe on the picture scrolled');
+  assert.ok((await swipe(canvas[0] + canvas[2] / 2, canvas[1] / 2)) > 50, 'a swipe above the picture did not scroll');
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await lib.pageFrames(page, 2);
+  assert.ok((await swipe(canvas[0] / 2, canvas[1] + canvas[3] / 2)) > 50, 'a swipe beside the picture did not scroll');
+  await session.detach();
+}
+
+// A program that does not load is told with its cause: the file the server
+// did not give.
+async function loadFailure(browser, servers) {
+  for (const name of ['quillmere.wasm', 'quillmere.data', 'quillmere.js', 'worker.js']) {
+    // Named by their contents in the page's folder: quillmere.0123456789ab.wasm.
+    const [base, ext] = name.split('.');
+    const named = base + '(\\.[0-9a-f]{12})?\\.' + ext;
+    servers.answer = (pathname) => (new RegExp('/' + named + '$').test(pathname) ? 404 : undefined);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(servers.test.url);
+    await page.waitForFunction(() => document.getElementById('stage').textContent.includes('could not be loaded'));
+    const words = await page.evaluate(() => document.getElementById('stage').textContent);
+    assert.match(words, new RegExp(named + ' \\(404'), name + ': ' + words);
+    assert.ok(!words.includes('disk'), name + ': blamed on the disk: ' + words);
+    await context.close();
+  }
+  servers.answer = null;
+}
+
+// No request leaves the page's folder, whatever the player does, and the
+// page keeps nothing: no cookie, local storage or database. The page's
+// requests, its game worker's among them, are watched (not held: a held
+// request of a worker is never let go); no other host resolves.
+async function requests(browser, servers) {
+  const own = await lib.launch(['--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1']);
+  try {
+    await requestsIn(own, servers);
+  } finally {
+    await own.close();
+  }
+}
+
+async function requestsIn(browser, servers) {
+  const page = await browser.newPage();
+  const elsewhere = [];
+  const program = [];
+  page.on('request', (request) => {
+    if (!request.url().startsWith(servers.page.url) && !/^(data|blob):/.test(request.url())) elsewhere.push(request.url());
+    if (/\/quillmere(\.[0-9a-f]{12})?\.wasm$/.test(request.url())) program.push(request.url());
+  });
+  await lib.hook(page, {});
+  await page.goto(servers.page.url);
+  // The service worker has fetched what it keeps.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await playing(page);
+  const course = lib.makeCourse(root, 'my-course', 'shipped');
+  try {
+    await lib.chooseFolder(page, course.folder);
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Playing my-course');
+    await playing(page);
+    await page.click('#shipped');
+    await page.waitForFunction(() => document.getElementById('shipped').hidden);
+    await playing(page);
+  } finally {
+    course.remove();
+  }
+  assert.deepStrictEqual(elsewhere, [], 'requests outside the page\'s folder');
+  // The worker's requests are among those watched.
+  assert.ok(program.length >= 1, 'the program\'s request was not seen');
   const kept = await page.evaluate(async () => ({
     cookies: document.cookie, local: localStorage.length, session: sessionStorage.length,
     databases: indexedDB.databases ? (await indexedDB.databases()).length : 0,
@@ -373,8 +753,16 @@ async function pageItself(browser, servers) {
       gameLicence: await (await fetch(document.querySelector('a[href="licence.txt"]').href)).text(),
       version: document.getElementById('version').textContent,
       help: document.querySelector('main').textContent.includes('What each practice choice trains'),
+      // Told to screen readers as they change; the notice for a browser
+      // without JavaScript first on the page.
+      announced: ['status', 'problems'].map((id) => document.getElementById(id).getAttribute('aria-live')),
+      first: document.body.firstElementChild.tagName,
     };
   });
+  assert.deepStrictEqual(found.announced, ['polite', 'polite'], 'aria-live of the status line and the problems');
+  assert.strictEqual(found.first, 'NOSCRIPT', 'the first element of the page');
+  delete found.announced;
+  delete found.first;
   assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 512,
                                  icons: found.icons.map(() => true), licence: true, help: true,
                                  gameLicence: fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
@@ -382,31 +770,39 @@ async function pageItself(browser, servers) {
                                      .match(/project\(Quillmere VERSION ([0-9.]+)/)[1]});
 
   const bare = await browser.newPage();
-  await bare.evaluateOnNewDocument(() => { HTMLCanvasElement.prototype.getContext = () => null; });
+  await lib.hook(bare, {noContext: true});
   await bare.goto(servers.page.url);
   await bare.waitForFunction(() => document.getElementById('stage').textContent.includes('cannot draw the game'));
+  const old = await browser.newPage();
+  await old.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+  await old.goto(servers.page.url);
+  await old.waitForFunction(() => document.getElementById('stage').textContent.includes('cannot draw from a worker'));
 }
 
 // Two canvases a while apart differ: the game is running.
+// (Any build: the pixels through the tests' hooks, lib.hook.)
 async function playing(page) {
-  const first = await lib.canvasPixels(page);
-  for (let i = 0; i < 50; ++i) {
-    await new Promise((done) => setTimeout(done, 100));
-    if (differingPixels(first, await lib.canvasPixels(page)) > 0) return;
+  let first = null;
+  for (let i = 0; i < 200; ++i) {
+    await lib.pageFrames(page, 5);
+    const now = await lib.canvasPixels(page);
+    if (!now.length) continue;
+    if (!first) first = now;
+    else if (differingPixels(first, now) > 0) return;
   }
-  assert.fail('the picture stood still for 5 seconds');
+  assert.fail('the picture stood still for 1000 animation frames');
 }
 
 // After one visit the page opens and plays with the server stopped.
 async function offline(browser, servers) {
   const page = await browser.newPage();
+  await lib.hook(page, {});
   await page.goto(servers.page.url);
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await playing(page);
   await servers.page.close();
   servers.page.closed = true;
   await page.reload();
-  await page.waitForFunction(() => typeof createQuillmere === 'function');
   await playing(page);
   assert.deepStrictEqual(await lib.problemLines(page), []);
 }
@@ -415,14 +811,18 @@ const CASES = {
   pixels, unfocused, hidden, requests, offline, 'chosen-folder': chosenFolder, 'broken-courses': brokenCourses,
   'large-courses': largeCourses, page: pageItself, dropped, 'utf8-course': utf8Course,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
-  'fast-display': fastDisplay,
+  'fast-display': fastDisplay, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
+  'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure,
 };
 
 (async () => {
   const test = CASES[caseName];
   if (!test) throw new Error('no case ' + caseName + ' (' + Object.keys(CASES).join(', ') + ')');
-  const servers = {page: await lib.serve(path.resolve(pageDir)), test: await lib.serve(path.resolve(testPageDir))};
-  const browser = await lib.launch(caseName === 'fast-display' ? ['--disable-frame-rate-limit'] : []);
+  const servers = {answer: null};
+  servers.page = await lib.serve(path.resolve(pageDir));
+  servers.test = await lib.serve(path.resolve(testPageDir), (pathname) => (servers.answer ? servers.answer(pathname) : undefined));
+  // A phone's screen for the swipe: a ratio of 3 the page observes.
+  const browser = await lib.launch(caseName === 'touch-swipe' ? ['--force-device-scale-factor=3'] : []);
   try {
     await test(browser, servers);
     console.log('PASS ' + caseName);
