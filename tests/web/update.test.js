@@ -292,7 +292,8 @@ async function plainHttp(browser) {
       const page = await browser.newPage();
       const warnings = [];
       page.on('console', (message) => { if (message.type() === 'warn') warnings.push(message.text()); });
-      await page.evaluateOnNewDocument(() => { globalThis.quillmereTest = {}; });
+      // The game runs in a worker: the tests' hooks count its frames.
+      await lib.hook(page, {});
       await page.goto(url);
       await lib.waitFrames(page, 5);
       if (label === 'loopback') await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
