@@ -150,6 +150,12 @@ async function firstVisit(browser, url) {
   const page = await lib.openTestPage(browser, url, {seed: SEED});
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await lib.waitFrames(page, 5);
+  // Nothing newer to offer on a first visit, once its worker has passed
+  // through installed to activated.
+  await waitFor(page, async () => (await navigator.serviceWorker.ready).active.state === 'activated',
+                'the first visit\'s worker activated');
+  assert.ok(await page.evaluate(() => document.getElementById('update').hidden),
+            'a first visit offers a new version');
   return page;
 }
 
@@ -292,7 +298,8 @@ async function plainHttp(browser) {
       const page = await browser.newPage();
       const warnings = [];
       page.on('console', (message) => { if (message.type() === 'warn') warnings.push(message.text()); });
-      await page.evaluateOnNewDocument(() => { globalThis.quillmereTest = {}; });
+      // The game runs in a worker: the tests' hooks count its frames.
+      await lib.hook(page, {});
       await page.goto(url);
       await lib.waitFrames(page, 5);
       if (label === 'loopback') await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
