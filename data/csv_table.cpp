@@ -377,7 +377,8 @@ void CsvTable::convertFromUtf8(bool mark, bool valid) {
         for (int k = 0; k < outLength; ++k) text[write++] = out[k];
     }
     cellText.resize(write);
-    cellCapacity = 0;
+    // At least the zero of an empty cell, as for a table of no line.
+    cellCapacity = 1;
     for (std::size_t cell = 0; cell < cells; ++cell) {
         const std::size_t length = (cell + 1 < cells ? cellStart[cell + 1] : write) - cellStart[cell];
         if (length > cellCapacity) cellCapacity = static_cast<std::uint32_t>(length);

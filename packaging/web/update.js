@@ -73,7 +73,11 @@
     const installing = registration && registration.installing;
     if (!installing) return;
     installing.addEventListener('statechange', function () {
-      if (installing.state === 'installed' && registration.waiting === installing) onWaiting(installing, false);
+      // On a first visit there is no version to replace: the worker passes
+      // through the waiting place on its way to taking over at once.
+      if (installing.state === 'installed' && registration.waiting === installing && registration.active) {
+        onWaiting(installing, false);
+      }
     });
   }, function (error) {
     console.warn('Quillmere will not play offline: ' + error);

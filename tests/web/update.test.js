@@ -150,6 +150,12 @@ async function firstVisit(browser, url) {
   const page = await lib.openTestPage(browser, url, {seed: SEED});
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await lib.waitFrames(page, 5);
+  // Nothing newer to offer on a first visit, once its worker has passed
+  // through installed to activated.
+  await waitFor(page, async () => (await navigator.serviceWorker.ready).active.state === 'activated',
+                'the first visit\'s worker activated');
+  assert.ok(await page.evaluate(() => document.getElementById('update').hidden),
+            'a first visit offers a new version');
   return page;
 }
 
