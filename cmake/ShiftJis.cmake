@@ -33,6 +33,11 @@ function(quillmere_shift_jis target)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${convertedDir}
       COMMAND python3 ${QUILLMERE_SJIS_CONVERTER} ${path} ${converted}
       DEPENDS ${path} ${QUILLMERE_SJIS_CONVERTER} VERBATIM)
+    # A source's own compile options go with its converted copy.
+    get_source_file_property(options ${path} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${converted} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
     list(APPEND converted_sources ${converted})
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${converted_sources})
