@@ -95,8 +95,6 @@ Module['quillmerePage'] = (function () {
     title: function (text) {
       self.postMessage({title: text});
     },
-    // The page has placed the canvas so already.
-    place: function () {},
     // Puts the rectangle (x, y, w, h) of the picture whose bytes (red,
     // green, blue, alpha, row after row, pictureWidth x pictureHeight) lie
     // at pointer in the program's memory at the same place of the canvas.

@@ -34,7 +34,6 @@
 EM_JS(int, qm_page_open, (int width, int height), { return Module.quillmerePage.open(width, height); });
 EM_JS(void, qm_page_close, (), { Module.quillmerePage.close(); });
 EM_JS(void, qm_page_title, (const char* title), { Module.quillmerePage.title(UTF8ToString(title)); });
-EM_JS(void, qm_page_place, (int scale, int left, int top), { Module.quillmerePage.place(scale, left, top); });
 EM_JS(void, qm_page_put, (const void* rgba, int pictureWidth, int pictureHeight, int x, int y, int width, int height),
       { Module.quillmerePage.put(rgba, pictureWidth, pictureHeight, x, y, width, height); });
 EM_JS(void, qm_page_wake, (), { Module.quillmerePage.wake(); });
@@ -166,8 +165,8 @@ bool waitForEvent() { return false; }
 
 bool readyToShow(const core::Framebuffer&) { return true; }
 
-void showWhole(const core::Framebuffer& frame, const Placement& placement, Size) {
-    qm_page_place(placement.scale, placement.left, placement.top);
+// The page places the canvas itself, by the same rule on the same stage.
+void showWhole(const core::Framebuffer& frame, const Placement&, Size) {
     put(frame, core::Rect{0, 0, frame.width, frame.height});
 }
 
