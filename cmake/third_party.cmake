@@ -14,8 +14,7 @@
 # and the web builds, which the Makefile configures (make windows-build,
 # make web-build: the toolchain, the glyph table and, for the web, the
 # NODE_PATH that emcc needs under Node.js 20). So built, the three compile
-# for WebAssembly in about 15 s and decode the PNG suite and the test JPEGs
-# to the same bytes as Debian's own libraries.
+# for WebAssembly in about 15 s.
 #
 # The sources are fetched at configure time, once, by
 # tools/fetch-third-party.sh (apt-get source of the pinned versions, which
@@ -23,8 +22,12 @@
 # QUILLMERE_THIRD_PARTY_DIR, by default third_party/ in the source tree
 # (ignored by git); after that, configuring and building need no network.
 # Nothing is configured by the libraries' own build systems: their
-# configuration headers are written here, so that no check has to run a
-# program made by the cross compiler.
+# configuration headers are written here (libpng's by its own option
+# scripts, which need only awk and the C preprocessor), so that no check has
+# to run a program made by the cross compiler. Both builds take only the
+# decoding that platform/image_png_jpeg.cpp asks for (below), and
+# tests/platform/same_pictures.sh checks that each decodes or refuses the
+# pictures of the libraries' own tests as Debian's libraries do.
 
 set(QUILLMERE_THIRD_PARTY_DIR "${CMAKE_CURRENT_LIST_DIR}/../third_party" CACHE PATH
     "Where Debian's sources of zlib, libpng and libjpeg-turbo are unpacked (tools/fetch-third-party.sh)")
@@ -60,15 +63,32 @@ endif()
 add_library(ZLIB::ZLIB ALIAS quillmere_zlib)
 
 # --- libpng --------------------------------------------------------------------
-# The configuration that libpng ships ready made (Debian's own build ends with
-# the same), with the version of the zlib above, and no hardware filter code.
+# Configured by libpng's own means: its option scripts (scripts/options.awk,
+# scripts/dfn.awk, as its makefiles run them) read scripts/pnglibconf.dfa and
+# our choice, cmake/libpng-decoder.dfa (the reader that
+# platform/image_png_jpeg.cpp drives, nothing more), with the build's own C
+# preprocessor for the values it takes from zlib.h; no hardware filter code.
 set(png_dir ${QUILLMERE_THIRD_PARTY_DIR}/libpng1.6)
-file(STRINGS ${zlib_dir}/zlib.h zlib_vernum REGEX "^#define ZLIB_VERNUM ")
-string(REGEX REPLACE "^#define ZLIB_VERNUM ([0-9a-fA-Fx]+).*" "\\1" zlib_vernum "${zlib_vernum}")
-file(READ ${png_dir}/scripts/pnglibconf.h.prebuilt pnglibconf)
-string(REGEX REPLACE "#define PNG_ZLIB_VERNUM 0[^\n]*" "#define PNG_ZLIB_VERNUM ${zlib_vernum}"
-       pnglibconf "${pnglibconf}")
-file(CONFIGURE OUTPUT ${third_party_out}/png/pnglibconf.h CONTENT "${pnglibconf}" @ONLY)
+set(png_choice ${CMAKE_CURRENT_LIST_DIR}/libpng-decoder.dfa)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${png_choice})
+find_program(QUILLMERE_AWK NAMES awk mawk gawk REQUIRED)
+set(png_work ${third_party_out}/png/options)
+file(MAKE_DIRECTORY ${png_work})
+function(quillmere_png_step)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${png_work} RESULT_VARIABLE status
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "libpng's configuration (${png_choice}) failed:\n${output}")
+  endif()
+endfunction()
+quillmere_png_step(${QUILLMERE_AWK} -f ${png_dir}/scripts/options.awk out=pnglibconf.pre version=search
+                   ${png_dir}/pngconf.h ${png_dir}/scripts/pnglibconf.dfa ${png_choice})
+quillmere_png_step(${QUILLMERE_AWK} -f ${png_dir}/scripts/options.awk out=pnglibconf.dfn pnglibconf.pre)
+file(WRITE ${png_work}/pnglibconf.c "#include \"pnglibconf.dfn\"\n")
+quillmere_png_step(${CMAKE_C_COMPILER} -E -I. -I${zlib_dir} pnglibconf.c -o pnglibconf.out)
+quillmere_png_step(${QUILLMERE_AWK} -f ${png_dir}/scripts/dfn.awk out=pnglibconf.h pnglibconf.out)
+configure_file(${png_work}/pnglibconf.h ${third_party_out}/png/pnglibconf.h COPYONLY)
+# (The sources of what the configuration leaves out compile to nothing.)
 add_library(quillmere_png STATIC
   ${png_dir}/png.c ${png_dir}/pngerror.c ${png_dir}/pngget.c ${png_dir}/pngmem.c
   ${png_dir}/pngpread.c ${png_dir}/pngread.c ${png_dir}/pngrio.c ${png_dir}/pngrtran.c
@@ -84,7 +104,14 @@ add_library(PNG::PNG ALIAS quillmere_png)
 # --- libjpeg-turbo -------------------------------------------------------------
 # As Debian configures it (the libjpeg 6b interface, arithmetic coding both
 # ways, the in-memory source and destination), in plain C: the SIMD code
-# would need nasm, and gives the same pixels.
+# would need nasm, and gives the same pixels. jmorecfg.h's feature switches
+# leave out what platform/image_png_jpeg.cpp never asks for (it decodes at
+# full size, to RGB or CMYK, with the default accurate integer DCT and fancy
+# upsampling): scaled output, the fast-integer and floating-point DCTs,
+# colour quantization and merged upsampling. Progressive and multi-scan
+# files, block smoothing and arithmetic decoding stay. The edited jmorecfg.h
+# is written into the build folder with the sources beside it, since each
+# source file finds the headers of its own folder first.
 set(jpeg_dir ${QUILLMERE_THIRD_PARTY_DIR}/libjpeg-turbo)
 # Its three configuration headers, from their templates (in a function, so
 # that the template's variable names stay here).
@@ -118,7 +145,24 @@ function(quillmere_jpeg_headers jpeg_dir out)
     file(CONFIGURE OUTPUT ${out}/${header} CONTENT "${jpeg_header}" @ONLY)
   endforeach()
 endfunction()
-quillmere_jpeg_headers(${jpeg_dir} ${third_party_out}/jpeg)
+set(jpeg_out ${third_party_out}/jpeg)
+quillmere_jpeg_headers(${jpeg_dir} ${jpeg_out})
+file(READ ${jpeg_dir}/jmorecfg.h jmorecfg)
+foreach(feature DCT_IFAST_SUPPORTED DCT_FLOAT_SUPPORTED IDCT_SCALING_SUPPORTED UPSAMPLE_MERGING_SUPPORTED
+                QUANT_1PASS_SUPPORTED QUANT_2PASS_SUPPORTED)
+  string(REGEX REPLACE "\n#define ${feature}([ \t][^\n]*)?\n" "\n#undef  ${feature}\\1\n" edited "${jmorecfg}")
+  if(edited STREQUAL jmorecfg)
+    message(FATAL_ERROR "${jpeg_dir}/jmorecfg.h has no line #define ${feature} to turn off")
+  endif()
+  set(jmorecfg "${edited}")
+endforeach()
+file(CONFIGURE OUTPUT ${jpeg_out}/jmorecfg.h CONTENT "${jmorecfg}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${jpeg_dir}/jmorecfg.h)
+file(GLOB jpeg_files RELATIVE ${jpeg_dir} ${jpeg_dir}/j*.c ${jpeg_dir}/j*.h)
+list(REMOVE_ITEM jpeg_files jmorecfg.h)
+foreach(file ${jpeg_files})
+  configure_file(${jpeg_dir}/${file} ${jpeg_out}/${file} COPYONLY)
+endforeach()
 set(jpeg_sources
   jcapimin.c jcapistd.c jccoefct.c jccolor.c jcdctmgr.c jchuff.c jcicc.c jcinit.c jcmainct.c
   jcmarker.c jcmaster.c jcomapi.c jcparam.c jcphuff.c jcprepct.c jcsample.c jctrans.c jdapimin.c
@@ -126,8 +170,8 @@ set(jpeg_sources
   jdmainct.c jdmarker.c jdmaster.c jdmerge.c jdphuff.c jdpostct.c jdsample.c jdtrans.c jerror.c
   jfdctflt.c jfdctfst.c jfdctint.c jidctflt.c jidctfst.c jidctint.c jidctred.c jquant1.c
   jquant2.c jutils.c jmemmgr.c jmemnobs.c jaricom.c jcarith.c jdarith.c jsimd_none.c)
-list(TRANSFORM jpeg_sources PREPEND ${jpeg_dir}/)
+list(TRANSFORM jpeg_sources PREPEND ${jpeg_out}/)
 add_library(quillmere_jpeg STATIC ${jpeg_sources})
-target_include_directories(quillmere_jpeg SYSTEM PUBLIC ${jpeg_dir} ${third_party_out}/jpeg)
+target_include_directories(quillmere_jpeg SYSTEM PUBLIC ${jpeg_out})
 target_compile_options(quillmere_jpeg PRIVATE ${third_party_flags})
 add_library(JPEG::JPEG ALIAS quillmere_jpeg)

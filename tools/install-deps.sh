@@ -6,7 +6,8 @@
 #   windows  the Windows build and its tests under wine (make windows, make test)
 #   sources  what fetching Debian's source packages of zlib, libpng and
 #            libjpeg-turbo takes (tools/fetch-third-party.sh): dpkg-dev, and
-#            deb-src lines for the Debian release's main suite
+#            deb-src lines for the Debian release's main suite; and awk
+#            (mawk), which runs libpng's configuration scripts
 #   deb    the Debian package (make deb): dpkg-dev for dpkg-shlibdeps, and
 #          file, with which CPack's Debian generator reads the programs' type
 #   fuzz   the fuzz targets (make fuzz)
@@ -32,8 +33,9 @@ packages=""
 want_sources=0
 npm_dirs=""
 # apt-get source and the deb-src lines it needs, for the picture libraries
-# that the Windows and web builds compile from Debian's sources.
-add_sources() { packages="$packages dpkg-dev"; want_sources=1; }
+# that the Windows and web builds compile from Debian's sources, and awk for
+# libpng's configuration (cmake/third_party.cmake).
+add_sources() { packages="$packages dpkg-dev mawk"; want_sources=1; }
 for group in "$@"; do
     case "$group" in
         run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;

@@ -1,57 +1,12 @@
 #!/bin/bash
-# Pictures that no one here made, loaded by the Linux build and by the
-# Windows build (under wine): the PNG suite, the test PNGs (every colour
-# type and depth, with and without tRNS and gamma) and the crash-test PNGs
-# of libpng's Debian sources, the test JPEGs of libjpeg-turbo's (baseline,
-# progressive, arithmetic-coded, 12-bit), and the suite's pictures and the
-# JPEGs cut in half.
-# Both builds must give the same line for every picture: the same size and
-# pixels, or a refusal in the same words (tests/platform/picture_digest.cpp).
+# The pictures of tests/platform/same_pictures.sh decoded by the Windows
+# build under wine, in a copy of the test run's wine prefix, beside the
+# Linux build.
 #   same_pictures.sh LINUX_DIGEST WINDOWS_DIGEST.exe THIRD_PARTY_DIR
 set -u
 here=$(dirname "$0")
 . "$here/wine_env.sh"
-linux=$1
-windows=$2
-sources=$3
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-pictures.XXXXXX")
-use_wine_prefix "$work/prefix"
-trap 'drop_wine_prefix; rm -rf "$work"' EXIT
-
-mkdir "$work/suite" "$work/testpngs" "$work/crashers" "$work/jpeg" "$work/cut"
-cp "$sources"/libpng1.6/contrib/pngsuite/*.png "$sources"/libpng1.6/contrib/pngsuite/interlaced/*.png "$work/suite/" &&
-    cp "$sources"/libpng1.6/contrib/testpngs/*.png "$work/testpngs/" &&
-    cp "$sources"/libpng1.6/contrib/testpngs/crashers/*.png "$work/crashers/" &&
-    cp "$sources"/libjpeg-turbo/testimages/*.jpg "$work/jpeg/" || fail "the pictures of $sources are missing"
-for file in "$work"/suite/*.png "$work"/jpeg/*.jpg; do
-    size=$(stat -c %s "$file")
-    head -c $((size / 2)) "$file" >"$work/cut/$(basename "$file")"
-done
-cd "$work" || exit 1
-pictures=(suite/*.png testpngs/*.png crashers/*.png jpeg/*.jpg cut/*)
-
-"$linux" "${pictures[@]}" >linux.txt 2>linux.err || fail "the Linux build ended with status $?: $(cat linux.err)"
-env -u DISPLAY wine "$windows" "${pictures[@]}" >windows.raw 2>windows.err ||
-    fail "the Windows build ended with status $?: $(cat windows.err)"
-tr -d '\r' <windows.raw >windows.txt
-
-[ "$(wc -l <linux.txt)" -eq "${#pictures[@]}" ] ||
-    fail "the Linux build gave $(wc -l <linux.txt) lines for ${#pictures[@]} pictures"
-diff -u linux.txt windows.txt >&2 || fail "the Windows build decoded or refused pictures otherwise"
-# What the comparison covered: the suite's and the test PNGs decoded, the
-# damaged crash tests (bad... and huge... chunks; the one with empty
-# ancillary chunks is a whole picture) and the cut files all refused.
-decoded=$(grep -vc '^refused: ' linux.txt)
-damaged=$(ls crashers | grep -c '^\(bad\|huge\)')
-[ "$damaged" -ge 20 ] || fail "only $damaged damaged crash-test PNGs"
-[ "$(grep -c '^refused: crashers/\(bad\|huge\)' linux.txt)" -eq "$damaged" ] ||
-    fail "a damaged crash-test PNG was not refused"
-[ "$(grep -c '^refused: cut/' linux.txt)" -eq "$(ls cut | wc -l)" ] || fail "a cut picture was not refused"
-[ "$(grep -c '^suite/' linux.txt)" -eq "$(ls suite | wc -l)" ] || fail "a picture of the suite was refused"
-[ "$(grep -c '^testpngs/' linux.txt)" -eq "$(ls testpngs | wc -l)" ] || fail "a test PNG was refused"
-grep -q '^jpeg/testimgari.jpg: ' linux.txt || fail "the arithmetic-coded JPEG was not decoded"
-echo "${#pictures[@]} pictures alike on both builds: $decoded decoded, the rest refused in the same words"
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-pictures-wine.XXXXXX")
+use_wine_prefix "$prefix/prefix"
+trap 'drop_wine_prefix; rm -rf "$prefix"' EXIT
+"$here/../platform/same_pictures.sh" "$1" "$3" Windows env -u DISPLAY wine "$2"
