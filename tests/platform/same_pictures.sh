@@ -7,7 +7,7 @@
 # progressive, arithmetic-coded, 12-bit), and the suite's pictures and the
 # JPEGs cut in half; and the platform tests' own pictures
 # (tests/fixtures/platform/), among them a progressive JPEG that the decoder
-# smooths.
+# smooths, and the shipped course's (gamedata/).
 # Both builds must give the same line for every picture: the same size and
 # pixels, or a refusal in the same words (tests/platform/picture_digest.cpp).
 #   same_pictures.sh LINUX_DIGEST THIRD_PARTY_DIR NAME COMMAND...
@@ -16,6 +16,7 @@
 # what the script says. Its line ends may be CR LF.
 set -u
 fixtures=$(cd "$(dirname "$0")/../fixtures/platform" && pwd)
+course=$(cd "$(dirname "$0")/../../gamedata" && pwd)
 linux=$1
 sources=$2
 name=$3
@@ -27,18 +28,20 @@ fail() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-pictures.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-mkdir "$work/suite" "$work/testpngs" "$work/crashers" "$work/jpeg" "$work/cut" "$work/fixtures"
+mkdir "$work/suite" "$work/testpngs" "$work/crashers" "$work/jpeg" "$work/cut" "$work/fixtures" "$work/gamedata"
 cp "$sources"/libpng1.6/contrib/pngsuite/*.png "$sources"/libpng1.6/contrib/pngsuite/interlaced/*.png "$work/suite/" &&
     cp "$sources"/libpng1.6/contrib/testpngs/*.png "$work/testpngs/" &&
     cp "$sources"/libpng1.6/contrib/testpngs/crashers/*.png "$work/crashers/" &&
     cp "$sources"/libjpeg-turbo/testimages/*.jpg "$work/jpeg/" || fail "the pictures of $sources are missing"
 cp "$fixtures"/*.png "$fixtures"/*.jpg "$work/fixtures/" || fail "the pictures of $fixtures are missing"
+find "$course" -maxdepth 1 \( -iname '*.png' -o -iname '*.jpg' \) -exec cp {} "$work/gamedata/" \; &&
+    [ -n "$(ls "$work/gamedata")" ] || fail "the pictures of $course are missing"
 for file in "$work"/suite/*.png "$work"/jpeg/*.jpg; do
     size=$(stat -c %s "$file")
     head -c $((size / 2)) "$file" >"$work/cut/$(basename "$file")"
 done
 cd "$work" || exit 1
-pictures=(suite/*.png testpngs/*.png crashers/*.png jpeg/*.jpg cut/* fixtures/*)
+pictures=(suite/*.png testpngs/*.png crashers/*.png jpeg/*.jpg cut/* fixtures/* gamedata/*)
 
 "$linux" "${pictures[@]}" >linux.txt 2>linux.err || fail "the Linux build ended with status $?: $(cat linux.err)"
 "$@" "${pictures[@]}" >other.raw 2>other.err || fail "the $name build ended with status $?: $(cat other.err)"
@@ -58,6 +61,7 @@ damaged=$(ls crashers | grep -c '^\(bad\|huge\)')
 [ "$(grep -c '^refused: cut/' linux.txt)" -eq "$(ls cut | wc -l)" ] || fail "a cut picture was not refused"
 [ "$(grep -c '^suite/' linux.txt)" -eq "$(ls suite | wc -l)" ] || fail "a picture of the suite was refused"
 [ "$(grep -c '^testpngs/' linux.txt)" -eq "$(ls testpngs | wc -l)" ] || fail "a test PNG was refused"
+[ "$(grep -c '^gamedata/' linux.txt)" -eq "$(ls gamedata | wc -l)" ] || fail "a picture of the shipped course was refused"
 grep -q '^jpeg/testimgari.jpg: ' linux.txt || fail "the arithmetic-coded JPEG was not decoded"
 grep -q '^fixtures/unrefined.jpg: ' linux.txt || fail "the JPEG without refinement scans was not decoded"
 echo "${#pictures[@]} pictures alike on the Linux and the $name build: $decoded decoded, the rest refused in the same words"
