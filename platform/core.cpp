@@ -123,7 +123,7 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
         unsigned key = n == 2 ? (c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
         long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);
         if (entry >= 0) {
-            appendUtf8(out, glyphtable::unicodeScalars[entry]);
+            appendUtf8(out, glyphtable::unicodeScalars()[entry]);
             i += n;
         } else {
             appendEscape(out, c);

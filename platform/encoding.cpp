@@ -23,7 +23,7 @@ const std::vector<std::uint16_t>& fromUnicode() {
             for (unsigned low = 0; low < 256; ++low) {
                 const unsigned key = lead << 8 | low;
                 const long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);
-                if (entry >= 0) pairs.push_back(std::uint32_t{glyphtable::unicodeScalars[entry]} << 16 | key);
+                if (entry >= 0) pairs.push_back(std::uint32_t{glyphtable::unicodeScalars()[entry]} << 16 | key);
             }
         }
         // Keys in key order, so a stable sort by scalar keeps each scalar's
@@ -50,6 +50,11 @@ const std::vector<std::uint16_t>& fromUnicode() {
 }
 
 } // namespace
+
+const std::uint16_t* glyphtable::unicodeScalars() {
+    static const std::vector<std::uint16_t> scalars = decodeSteps(unicodeSteps, unicodeStepBytes);
+    return scalars.data();
+}
 
 int ShiftJisCharacterLength(const char* text) {
     const unsigned char c = static_cast<unsigned char>(text[0]);

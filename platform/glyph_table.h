@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -37,7 +38,16 @@ constexpr int kGlyphPadding = 16 - kGlyphBytes;
 extern const CodeRow glyphRows[kRows];
 extern const std::uint8_t glyphBits[];      // the lit pixels of each glyph
 extern const CodeRow unicodeRows[kRows];
-extern const std::uint16_t unicodeScalars[]; // the Unicode scalar of each key
+// The Unicode scalar of each key, in entry order, kept as the step from the
+// scalar before (the first from 0): a step d as the number 2d (d >= 0) or
+// -2d - 1 (d < 0), in groups of 7 bits, the lowest first, each but the last
+// with its top bit set. The steps are small wherever code page 932 and
+// Unicode share an order (kana, letters, the second level's kanji, the user
+// rows), so the table takes about half its plain size once compressed.
+extern const unsigned unicodeStepBytes;
+extern const std::uint8_t unicodeSteps[];
+// The scalars decoded, made at the first call.
+const std::uint16_t* unicodeScalars();
 // Unicode to code page 932: a scalar of the basic plane goes to the first
 // key (in key order) whose scalar it is, except for these, each
 // scalar << 16 | key (key 0: no code page 932 form), sorted by scalar; the
@@ -95,6 +105,36 @@ inline long entryOf(const CodeRow* rows, unsigned key) {
     if (!((row.present[word] >> bit) & 1)) return -1;
     return static_cast<long>(row.before[word]) +
            static_cast<long>(bitCount(row.present[word] & ((std::uint64_t{1} << bit) - 1)));
+}
+
+// The step coding of unicodeSteps, both ways.
+inline std::vector<std::uint8_t> codeSteps(const std::vector<std::uint16_t>& values) {
+    std::vector<std::uint8_t> out;
+    long before = 0;
+    for (std::uint16_t value : values) {
+        const long step = static_cast<long>(value) - before;
+        unsigned long n = step >= 0 ? 2ul * static_cast<unsigned long>(step) : 2ul * static_cast<unsigned long>(-step) - 1;
+        for (; n >= 0x80; n >>= 7) out.push_back(static_cast<std::uint8_t>(n | 0x80));
+        out.push_back(static_cast<std::uint8_t>(n));
+        before = value;
+    }
+    return out;
+}
+inline std::vector<std::uint16_t> decodeSteps(const std::uint8_t* steps, unsigned count) {
+    std::vector<std::uint16_t> values;
+    long value = 0;
+    unsigned long n = 0;
+    int shift = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        n |= static_cast<unsigned long>(steps[i] & 0x7F) << shift;
+        shift += 7;
+        if (steps[i] & 0x80) continue;
+        value += n & 1 ? -static_cast<long>((n + 1) / 2) : static_cast<long>(n / 2);
+        values.push_back(static_cast<std::uint16_t>(value));
+        n = 0;
+        shift = 0;
+    }
+    return values;
 }
 
 } // namespace glyphtable

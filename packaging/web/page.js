@@ -52,6 +52,17 @@
       .then(([w, d, worker, js]) => ({wasm: w, data: d, worker: worker, program: js}));
   }
   let program = null;
+  // The program's bytes are asked for once the page has painted its own
+  // controls (a frame later), so that the first paint never waits on them
+  // nor shares the link with them; a hidden page has no paint to wait for.
+  const painted = new Promise((resolve) => {
+    if (document.visibilityState !== 'visible') {
+      resolve();
+      return;
+    }
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    document.addEventListener('visibilitychange', resolve, {once: true});
+  });
 
   function say(text) {
     status.textContent = text;
@@ -291,7 +302,7 @@
     stage.insertBefore(canvas, paused);
     watchPointer(canvas);
 
-    if (!program) program = fetchProgram();
+    if (!program) program = painted.then(fetchProgram);
     const current = {worker: null, canvas: canvas, course: course, failed: false};
     game = current;
     activityChanged();

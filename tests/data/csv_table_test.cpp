@@ -250,7 +250,9 @@ TEST_F(CsvGrammar, ReadingTellsWhereTheProblemsAre) {
             EXPECT_EQ(r.quoteLine, c.quoteLine);
         }
         EXPECT_EQ(r.lastLineDropped, c.dropped != 0);
-        if (c.dropped) EXPECT_EQ(r.lastLine, c.dropped);
+        if (c.dropped) {
+            EXPECT_EQ(r.lastLine, c.dropped);
+        }
         ASSERT_EQ(table.rowCount, c.lines.size());
         for (std::uint32_t row = 0; row < table.rowCount; ++row) EXPECT_EQ(r.lineOf(row), c.lines[row]) << row;
         table.release();

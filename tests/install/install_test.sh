@@ -108,17 +108,24 @@ grep -qxF "TryExec=$prefix/bin/quillmere" "$entry" || fail "the moved launcher d
 
 # The status bar, read from the data folder, fills the bottom of the window
 # (opaque, dark blue, no text at its left edge); without it that part stays
-# black. The window may be scaled: sample relative to its size.
-sleep 1
-import -window "$window" "$work/shot.png" 2>/dev/null || fail "cannot capture the window"
-size=$(identify -format '%w %h' "$work/shot.png")
-w=${size% *}
-h=${size#* }
-x=$((w * 2 / 400))
-y=$((h * 290 / 300))
-colour=$(convert "$work/shot.png" -format "%[fx:int(255*p{$x,$y}.r)] %[fx:int(255*p{$x,$y}.g)] %[fx:int(255*p{$x,$y}.b)]" info:)
-set -- $colour
-[ "$3" -gt 20 ] && [ "$3" -gt "$1" ] || fail "the status bar is not drawn (pixel $x,$y is $colour)"
+# black. The window may be scaled: sample relative to its size. Shot again
+# until the first frame is shown (or 10 s have passed).
+bar_shown() {
+    import -window "$window" "$work/shot.png" 2>/dev/null || fail "cannot capture the window"
+    size=$(identify -format '%w %h' "$work/shot.png")
+    w=${size% *}
+    h=${size#* }
+    x=$((w * 2 / 400))
+    y=$((h * 290 / 300))
+    colour=$(convert "$work/shot.png" -format "%[fx:int(255*p{$x,$y}.r)] %[fx:int(255*p{$x,$y}.g)] %[fx:int(255*p{$x,$y}.b)]" info:)
+    set -- $colour
+    [ "$3" -gt 20 ] && [ "$3" -gt "$1" ]
+}
+i=0
+until bar_shown; do
+    i=$((i + 1)); [ $i -gt 100 ] && fail "the status bar is not drawn (pixel $x,$y is $colour)"
+    sleep 0.1
+done
 
 wmctrl -c Quillmere || fail "wmctrl could not ask the window to close"
 i=0

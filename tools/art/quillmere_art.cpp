@@ -1,7 +1,11 @@
 // quillmere-art: turns a text pixel map into a PNG.
 //
-//   quillmere-art [--scale N] [--pad P] MAP.txt OUT.png
+//   quillmere-art [--scale N] [--pad P] [--true-colour] MAP.txt OUT.png
 //   quillmere-art --check MAP.txt PICTURE.png
+//
+// The picture is written with a palette (alpha in tRNS) of the fewest bits a
+// pixel that hold its colours; --true-colour writes RGB, or RGBA for a
+// transparent map, as a Windows icon's PNG entries of 32 bits want.
 //
 // --pad P puts a border of P background pixels (transparent ones for a
 // transparent map) around the scaled picture, so that a small icon can fill
@@ -224,23 +228,53 @@ private:
     }
 };
 
-// Encodes the canvas into out. The row buffer belongs to the caller: a write
+// The colour of an output pixel: RGB and alpha.
+struct Rgba {
+    unsigned char r, g, b, a;
+    bool operator<(const Rgba& o) const {
+        // Transparent entries first, so that the tRNS chunk stays short.
+        if ((a == 255) != (o.a == 255)) return a != 255;
+        return std::memcmp(this, &o, sizeof *this) < 0;
+    }
+};
+
+// Encodes the canvas into out, the smallest way libpng offers for a picture
+// of few colours: as a palette of the fewest bits per pixel that hold it
+// (alpha in tRNS), compressed at zlib's level 9; without a palette (asked
+// for, or more than 256 colours) as RGB or RGBA. The row buffer belongs to the caller: a write
 // error's longjmp back to the setjmp below must skip no C++ object, and a
 // vector made between the two would be left undestroyed.
-bool encodePng(std::FILE* out, const Canvas& canvas, int scale, int pad, std::vector<unsigned char>& row) {
+bool encodePng(std::FILE* out, const Canvas& canvas, int scale, int pad, std::vector<unsigned char>& row,
+               const std::map<Rgba, int>& palette) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    const int channels = canvas.transparent ? 4 : 3;
+    const bool indexed = !palette.empty();
+    const int channels = indexed ? 1 : canvas.transparent ? 4 : 3;
+    const int depth = !indexed ? 8 : palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
     const int width = canvas.width * scale + 2 * pad, height = canvas.height * scale + 2 * pad;
     png_init_io(png, out);
-    png_set_IHDR(png, info, width, height, 8,
-                 canvas.transparent ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, width, height, depth,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : canvas.transparent ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) {
+        png_color colours[256];
+        png_byte alpha[256];
+        int transparent = 0;
+        for (const auto& [colour, index] : palette) {
+            colours[index] = png_color{colour.r, colour.g, colour.b};
+            alpha[index] = colour.a;
+            if (colour.a != 255) transparent = index + 1;
+        }
+        png_set_PLTE(png, info, colours, static_cast<int>(palette.size()));
+        if (transparent > 0) png_set_tRNS(png, info, alpha, transparent, nullptr);
+    }
     png_write_info(png, info);
+    if (indexed) png_set_packing(png);
     row.resize(static_cast<size_t>(width) * channels);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -249,10 +283,15 @@ bool encodePng(std::FILE* out, const Canvas& canvas, int scale, int pad, std::ve
             const bool inside = cx >= 0 && cy >= 0 && cx < width - 2 * pad && cy < height - 2 * pad;
             size_t index = inside ? static_cast<size_t>(cy / scale) * canvas.width + cx / scale : 0;
             const Rgb& p = inside ? canvas.pixels[index] : canvas.background;
+            const unsigned char a = !canvas.transparent || (inside && canvas.painted[index]) ? 255 : 0;
+            if (indexed) {
+                o[0] = static_cast<unsigned char>(palette.at(Rgba{p.r, p.g, p.b, a}));
+                continue;
+            }
             o[0] = p.r;
             o[1] = p.g;
             o[2] = p.b;
-            if (channels == 4) o[3] = inside && canvas.painted[index] ? 255 : 0;
+            if (channels == 4) o[3] = a;
         }
         png_write_row(png, row.data());
     }
@@ -261,11 +300,26 @@ bool encodePng(std::FILE* out, const Canvas& canvas, int scale, int pad, std::ve
     return true;
 }
 
-bool writePng(const std::string& path, const Canvas& canvas, int scale, int pad) {
+// The colours of the written picture, numbered in order; empty when there
+// are more than a palette holds.
+std::map<Rgba, int> paletteOf(const Canvas& canvas, int pad) {
+    std::map<Rgba, int> palette;
+    auto add = [&](const Rgb& p, unsigned char a) { palette.emplace(Rgba{p.r, p.g, p.b, a}, 0); };
+    if (pad > 0) add(canvas.background, canvas.transparent ? 0 : 255);
+    for (size_t i = 0; i < canvas.pixels.size() && palette.size() <= 256; ++i)
+        add(canvas.pixels[i], !canvas.transparent || canvas.painted[i] ? 255 : 0);
+    if (palette.size() > 256) return {};
+    int next = 0;
+    for (auto& entry : palette) entry.second = next++;
+    return palette;
+}
+
+bool writePng(const std::string& path, const Canvas& canvas, int scale, int pad, bool trueColour) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     std::vector<unsigned char> row;
-    bool written = encodePng(out, canvas, scale, pad, row);
+    const std::map<Rgba, int> palette = trueColour ? std::map<Rgba, int>{} : paletteOf(canvas, pad);
+    bool written = encodePng(out, canvas, scale, pad, row, palette);
     return std::fclose(out) == 0 && written;
 }
 
@@ -322,6 +376,7 @@ int main(int argc, char** argv) {
     int scale = 1;
     int pad = 0;
     bool check = false;
+    bool trueColour = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -339,13 +394,15 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--check") {
             check = true;
+        } else if (arg == "--true-colour") {
+            trueColour = true;
         } else {
             files.push_back(arg);
         }
     }
     if (files.size() != 2) {
         std::fprintf(stderr,
-                     "usage: quillmere-art [--scale N] [--pad P] MAP.txt OUT.png\n"
+                     "usage: quillmere-art [--scale N] [--pad P] [--true-colour] MAP.txt OUT.png\n"
                      "       quillmere-art --check MAP.txt PICTURE.png\n");
         return 2;
     }
@@ -353,7 +410,7 @@ int main(int argc, char** argv) {
     reader.readFile(files[0], 0, 0, 0);
     if (reader.canvas.width == 0) fail({files[0], 0}, "no 'size' given");
     if (check) return checkPicture(reader.canvas, files[1]);
-    if (!writePng(files[1], reader.canvas, scale, pad)) {
+    if (!writePng(files[1], reader.canvas, scale, pad, trueColour)) {
         std::fprintf(stderr, "quillmere-art: cannot write %s\n", files[1].c_str());
         return 1;
     }

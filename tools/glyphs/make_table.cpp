@@ -160,9 +160,11 @@ int main(int argc, char** argv) {
         std::fprintf(out, "%s0x%02x,", i % 20 == 0 ? "\n    " : "", bits[i]);
     std::fprintf(out, "\n};\n\n");
     writeRows(out, "unicodeRows", unicode);
-    std::fprintf(out, "const std::uint16_t unicodeScalars[%zu] = {", scalars.size());
-    for (std::size_t i = 0; i < scalars.size(); ++i)
-        std::fprintf(out, "%s0x%04x,", i % 12 == 0 ? "\n    " : "", scalars[i]);
+    const std::vector<std::uint8_t> steps = glyphtable::codeSteps(scalars);
+    std::fprintf(out, "const unsigned unicodeStepBytes = %zu;\n", steps.size());
+    std::fprintf(out, "const std::uint8_t unicodeSteps[%zu] = {", steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        std::fprintf(out, "%s0x%02x,", i % 20 == 0 ? "\n    " : "", steps[i]);
     std::fprintf(out, "\n};\n\n");
     std::fprintf(out, "const unsigned unicodeExceptionCount = %zu;\n", exceptions.size());
     std::fprintf(out, "const std::uint32_t unicodeExceptions[%zu] = {", exceptions.size());
@@ -176,6 +178,6 @@ int main(int argc, char** argv) {
     }
     std::printf("quillmere-glyphs: %u glyphs (%zu bytes), %u characters (%zu bytes), %zu conversions back "
                 "that differ from the first code\n", glyphs.entries, bits.size(), unicode.entries,
-                scalars.size() * 2, exceptions.size());
+                steps.size(), exceptions.size());
     return 0;
 }
