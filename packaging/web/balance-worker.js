@@ -1,11 +1,11 @@
 // One of the page's workers for "How does this course play?": a fresh
 // instance of the balance tool's program (balance-program.js and .wasm,
 // fetched when first asked for), the course's files mounted as they are
-// (read from the player's files as the tool reads them, never copied), and the tool's
-// main run once with the command line it is given. Posts every line the
-// tool writes on standard output as it comes ({line}), then {status, errors,
-// svg} at the end (svg: the chart, when the command line asked for one at
-// /plot.svg).
+// (read from the player's files as the tool reads them, never copied), and
+// the tool's main run once with the command line it is given. Posts every
+// line the tool writes on standard output as it comes ({line}), then
+// {status, errors, svg} at the end (svg: the chart, when the command line
+// asked for one at /plot.svg).
 'use strict';
 importScripts('balance-program.js');
 
