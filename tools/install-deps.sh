@@ -14,8 +14,9 @@
 #   web    the web page's build (make web): emscripten, Node.js, node-acorn
 #          for emcc's minifier, python3 for the Shift-JIS literals, zip,
 #          what the sources group installs for the picture libraries, and
-#          npm with Workbox as packaging/web/package-lock.json pins it (npm ci
-#          into packaging/web/node_modules)
+#          npm with Workbox and Closure Compiler (the programs' JavaScript
+#          made small; its Linux x86 program) as packaging/web/package-lock.json
+#          pins them (npm ci into packaging/web/node_modules)
 #   web-test  the web page's tests and benchmark (make test, make bench-web):
 #          Chromium, npm, and puppeteer-core as tests/web/package-lock.json
 #          pins it (npm ci into tests/web/node_modules)

@@ -1,11 +1,11 @@
 // One of the page's workers for "How does this course play?": a fresh
 // instance of the balance tool's program (balance-program.js and .wasm,
 // fetched when first asked for), the course's files mounted as they are
-// (WORKERFS: read from the player's files, never copied), and the tool's
-// main run once with the command line it is given. Posts every line the
-// tool writes on standard output as it comes ({line}), then {status, errors,
-// svg} at the end (svg: the chart, when the command line asked for one at
-// /plot.svg).
+// (read from the player's files as the tool reads them, never copied), and
+// the tool's main run once with the command line it is given. Posts every
+// line the tool writes on standard output as it comes ({line}), then
+// {status, errors, svg} at the end (svg: the chart, when the command line
+// asked for one at /plot.svg).
 'use strict';
 importScripts('balance-program.js');
 
@@ -16,22 +16,19 @@ self.onmessage = function (event) {
     print: function (line) { self.postMessage({line: line}); },
     printErr: function (line) { errors.push(line); },
   }).then(function (module) {
-    const FS = module.FS;
-    FS.mkdir('/course');
-    FS.mount(FS.filesystems.WORKERFS, {
-      blobs: job.files.map(function (file) { return {name: file.path, data: file.file}; }),
-    }, '/course');
-    if (job.runs !== undefined) FS.writeFile('/runs.txt', job.runs);
+    // The program's own course-files.js and balance-files.js.
+    module['mountCourse']('/course', job.files);
+    if (job.runs !== undefined) module['writeText']('/runs.txt', job.runs);
     let status = 1;
     try {
-      status = module.callMain(job.args);
+      status = module['callMain'](job.args);
     } catch (error) {
       errors.push(String(error));
     }
     let svg = null;
     if (job.args.indexOf('/plot.svg') >= 0) {
       try {
-        svg = FS.readFile('/plot.svg', {encoding: 'utf8'});
+        svg = module['readText']('/plot.svg');
       } catch (error) {
         errors.push('no chart: ' + error);
       }

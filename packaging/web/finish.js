@@ -64,15 +64,17 @@ function hashedName(name, data) {
 }
 
 // The file packager gives every link a random id; one made from the
-// course's own bytes names the same course the same way.
+// course's own bytes names the same course the same way. The key is quoted
+// or not, as the program's JavaScript was made small or not.
 function fixPackageId(name, text, files) {
-  const pattern = /"package_uuid":"[^"]*"/g;
+  const pattern = /("?)package_uuid\1:"[^"]*"/g;
   const found = text.match(pattern);
   if (!found) return text;
   if (found.length !== 1) throw new Error(name + ': ' + found.length + ' package ids, one expected');
   const data = Object.keys(files).filter((n) => n.endsWith('.data') && text.includes(files[n].name));
   if (data.length !== 1) throw new Error(name + ': its package id belongs to no single course file');
-  return text.replace(pattern, '"package_uuid":"sha256-' + sha256(files[data[0]].bytes).slice(0, 32) + '"');
+  const id = 'sha256-' + sha256(files[data[0]].bytes).slice(0, 32);
+  return text.replace(pattern, (whole, quote) => quote + 'package_uuid' + quote + ':"' + id + '"');
 }
 
 async function main() {

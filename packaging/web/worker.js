@@ -14,57 +14,13 @@
 //                {noCanvas: true} the canvas cannot draw
 'use strict';
 
-// Where a chosen course's files lie, and the shipped course (quillmere.data).
+// Where a chosen course's files lie (mounted there by the program's own
+// course-files.js), and the shipped course (quillmere.data).
 const COURSE = '/course';
 const SHIPPED = '/gamedata';
-// Files from this size on tell how far they are read, at most every 100 ms.
-const PROGRESS_FROM = 1 << 20;
-const PROGRESS_EVERY_MS = 100;
-const READ_AHEAD = 4 << 20;
 
 function post(message) {
   self.postMessage(message);
-}
-
-// The course's files ([{path, file}], paths relative to the course's
-// folder) mounted at COURSE, each read as the game reads it: READ_AHEAD
-// bytes at a time (one FileReaderSync call for many of the game's reads),
-// the reading of a large one told to the page as it goes.
-function mountCourse(FS, files) {
-  const WORKERFS = FS.filesystems.WORKERFS;
-  let told = 0;
-  WORKERFS.stream_ops.read = function (stream, buffer, offset, length, position) {
-    const node = stream.node;
-    const size = node.size;
-    if (position >= size || length <= 0) return 0;
-    let ahead = stream.readAhead;
-    if (!ahead || position < ahead.start || position >= ahead.start + ahead.bytes.length) {
-      const end = Math.min(size, position + Math.max(length, READ_AHEAD));
-      let bytes;
-      try {
-        bytes = new Uint8Array(WORKERFS.reader.readAsArrayBuffer(node.contents.slice(position, end)));
-      } catch (error) {
-        // A file gone or changed since it was chosen: an I/O error, which
-        // the game tells as it tells any file it cannot read.
-        throw new FS.ErrnoError(29);
-      }
-      ahead = stream.readAhead = {start: position, bytes: bytes};
-    }
-    const from = position - ahead.start;
-    const count = Math.min(length, ahead.bytes.length - from);
-    buffer.set(ahead.bytes.subarray(from, from + count), offset);
-    if (size >= PROGRESS_FROM) {
-      const now = performance.now();
-      const done = position + count;
-      if (now - told >= PROGRESS_EVERY_MS || done >= size) {
-        told = now;
-        post({reading: {name: node.name, done: done, size: size}});
-      }
-    }
-    return count;
-  };
-  FS.mkdir(COURSE);
-  FS.mount(WORKERFS, {blobs: files.map((f) => ({name: f.path, data: f.file}))}, COURSE);
 }
 
 // The program's code, compiled by the page while this worker starts (once
@@ -108,7 +64,10 @@ function run(start, code) {
     print: (line) => post({line: line, error: false}),
     printErr: (line) => post({line: line, error: true}),
     preRun: [function (module) {
-      if (start.course) mountCourse(module.FS, start.course);
+      if (start.course) {
+        module['mountCourse'](COURSE, start.course,
+                              (name, done, size) => post({reading: {name: name, done: done, size: size}}));
+      }
     }],
   }).then(() => post({started: true}), (error) => post({failed: String(error && error.message || error)}));
 }

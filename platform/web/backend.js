@@ -8,6 +8,8 @@
 //                  {active: [visible, focused]}
 //                  {pointer: [x, y, inside, buttons, pressed]}
 //   to the page    {title: text}
+// Those names are quoted here (message['stage']), so that they stay as they
+// are when the program's JavaScript is made small (cmake/WebClosure.cmake).
 // The page places the canvas itself, by the game's rule on the stage it has
 // told (packaging/web/page.js), so that it stands in place before the
 // program runs.
@@ -49,15 +51,15 @@ Module['quillmerePage'] = (function () {
   self.addEventListener('message', function (event) {
     var message = event.data;
     if (!message || closed) return;
-    if (message.stage) {
-      stage = message.stage;
+    if (message['stage']) {
+      stage = message['stage'];
       tellStage();
     }
-    if (message.active) {
-      active = message.active;
+    if (message['active']) {
+      active = message['active'];
       tellActive();
     }
-    if (message.pointer && opened) Module['_quillmerePointer'].apply(null, message.pointer);
+    if (message['pointer'] && opened) Module['_quillmerePointer'].apply(null, message['pointer']);
   });
 
   return {
@@ -66,12 +68,12 @@ Module['quillmerePage'] = (function () {
       canvas = Module['canvas'];
       try {
         // Opaque: the browser blends nothing under it.
-        context = canvas ? canvas.getContext('2d', {alpha: false, desynchronized: true}) : null;
+        context = canvas ? canvas.getContext('2d', {'alpha': false, 'desynchronized': true}) : null;
       } catch (e) {
         context = null;
       }
       if (!context) {
-        self.postMessage({noCanvas: true});
+        self.postMessage({'noCanvas': true});
         return -1;
       }
       width = areaWidth;
@@ -93,7 +95,7 @@ Module['quillmerePage'] = (function () {
       picture = null;
     },
     title: function (text) {
-      self.postMessage({title: text});
+      self.postMessage({'title': text});
     },
     // Puts the rectangle (x, y, w, h) of the picture whose bytes (red,
     // green, blue, alpha, row after row, pictureWidth x pictureHeight) lie

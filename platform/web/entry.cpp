@@ -18,22 +18,23 @@
 // program starts, fixes the random seed ({seed}) and makes the
 // game stand still once a number of frames has been presented ({stopAt});
 // {frames} counts the frames presented, {starts} the games started.
-// Each instance counts its own frames from 0.
+// Each instance counts its own frames from 0. The names are quoted, so that
+// they stay as they are when the program's JavaScript is made small.
 EM_JS(double, qm_test_seed, (), {
-    const test = globalThis.quillmereTest;
+    const test = globalThis['quillmereTest'];
     if (test) {
-        test.frames = 0;
-        test.starts = (test.starts | 0) + 1;
+        test['frames'] = 0;
+        test['starts'] = (test['starts'] | 0) + 1;
     }
-    return test && typeof test.seed === 'number' ? test.seed : -1;
+    return test && typeof test['seed'] === 'number' ? test['seed'] : -1;
 });
 EM_JS(int, qm_test_stopped, (), {
-    const test = globalThis.quillmereTest;
-    return test && typeof test.stopAt === 'number' && (test.frames | 0) >= test.stopAt ? 1 : 0;
+    const test = globalThis['quillmereTest'];
+    return test && typeof test['stopAt'] === 'number' && (test['frames'] | 0) >= test['stopAt'] ? 1 : 0;
 });
 EM_JS(void, qm_test_presented, (), {
-    const test = globalThis.quillmereTest;
-    if (test) test.frames = (test.frames | 0) + 1;
+    const test = globalThis['quillmereTest'];
+    if (test) test['frames'] = (test['frames'] | 0) + 1;
 });
 #endif
 

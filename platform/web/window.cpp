@@ -31,12 +31,12 @@
 #include "platform/window/window.h"
 
 // The page's side (backend.js): 0 when the canvas can draw, -1 when not.
-EM_JS(int, qm_page_open, (int width, int height), { return Module.quillmerePage.open(width, height); });
-EM_JS(void, qm_page_close, (), { Module.quillmerePage.close(); });
-EM_JS(void, qm_page_title, (const char* title), { Module.quillmerePage.title(UTF8ToString(title)); });
+EM_JS(int, qm_page_open, (int width, int height), { return Module['quillmerePage'].open(width, height); });
+EM_JS(void, qm_page_close, (), { Module['quillmerePage'].close(); });
+EM_JS(void, qm_page_title, (const char* title), { Module['quillmerePage'].title(UTF8ToString(title)); });
 EM_JS(void, qm_page_put, (const void* rgba, int pictureWidth, int pictureHeight, int x, int y, int width, int height),
-      { Module.quillmerePage.put(rgba, pictureWidth, pictureHeight, x, y, width, height); });
-EM_JS(void, qm_page_wake, (), { Module.quillmerePage.wake(); });
+      { Module['quillmerePage'].put(rgba, pictureWidth, pictureHeight, x, y, width, height); });
+EM_JS(void, qm_page_wake, (), { Module['quillmerePage'].wake(); });
 
 namespace {
 

@@ -540,6 +540,22 @@ async function ratios(browser, servers) {
   }
 }
 
+// A window made smaller while the game plays (the picture from 2x to 1x):
+// the game hears the new stage, so a click aimed at the speed toggle where
+// the picture now stands reaches it (by the old stage's placement it would
+// land far from it).
+async function resized(browser, servers) {
+  const page = await lib.openTestPage(browser, servers.test.url, {seed: SEED});
+  await lib.waitFrames(page, 10);
+  const width = () => page.evaluate(() => document.getElementById('game').getBoundingClientRect().width);
+  assert.strictEqual(await width(), 800, 'the picture before the window shrank');
+  await page.setViewport({width: 600, height: 500});
+  await page.waitForFunction(() => document.getElementById('game').getBoundingClientRect().width === 400, {polling: 20});
+  await clickAt(page, 368, 258);
+  await lib.waitFrames(page, (await lib.frames(page)) + 10);
+  assert.strictEqual(lib.cellWidth(await lib.canvasPixels(page)), 3, 'the click did not reach the toggle');
+}
+
 // A tapped label is chosen and drawn in the chosen colour, not left in the
 // colour of the label under the pointer: a tap leaves no pointer behind
 // (a mouse's click, the pointer staying, leaves the label lit).
@@ -813,6 +829,7 @@ const CASES = {
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
   'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure,
+  resized,
 };
 
 (async () => {
