@@ -110,6 +110,7 @@ void appendUtf8(std::string& out, std::uint32_t scalar) {
 
 std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
     std::string out;
+    const std::uint16_t* scalars = glyphtable::unicodeScalars();
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -123,7 +124,7 @@ std::string shiftJisToUtf8(const std::string& text, bool escapeControls) {
         unsigned key = n == 2 ? (c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
         long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);
         if (entry >= 0) {
-            appendUtf8(out, glyphtable::unicodeScalars()[entry]);
+            appendUtf8(out, scalars[entry]);
             i += n;
         } else {
             appendEscape(out, c);

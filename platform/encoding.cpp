@@ -18,12 +18,13 @@ namespace {
 const std::vector<std::uint16_t>& fromUnicode() {
     static const std::vector<std::uint16_t> table = [] {
         std::vector<std::uint32_t> pairs;
+        const std::uint16_t* scalars = glyphtable::unicodeScalars();
         for (int row = 0; row < glyphtable::kRows; ++row) {
             const unsigned lead = glyphtable::leadOfRow(row);
             for (unsigned low = 0; low < 256; ++low) {
                 const unsigned key = lead << 8 | low;
                 const long entry = glyphtable::entryOf(glyphtable::unicodeRows, key);
-                if (entry >= 0) pairs.push_back(std::uint32_t{glyphtable::unicodeScalars()[entry]} << 16 | key);
+                if (entry >= 0) pairs.push_back(std::uint32_t{scalars[entry]} << 16 | key);
             }
         }
         // Keys in key order, so a stable sort by scalar keeps each scalar's
