@@ -1,4 +1,5 @@
-// The web page's versions, in Debian's Chromium, headless: a new build put
+// The web page's versions, in the engine that QUILLMERE_BROWSER names
+// (lib.js): a new build put
 // on the host reaches a returning visitor, an open tab keeps its own build,
 // two copies of the page on one host keep their own offline copies, and the
 // same sources give the same files. One case a run:
@@ -56,7 +57,9 @@ function host() {
       return;
     }
     response.writeHead(200, {...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-    response.end(fs.readFileSync(file));
+    const data = fs.readFileSync(file);
+    // (With the tests' loader, as lib.serve gives pages.)
+    response.end(path.extname(file) === '.html' ? lib.withInitLoader(data) : data);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
@@ -334,7 +337,7 @@ async function reproducible() {
 
 const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
 
-(async () => {
+lib.runCase(caseName, async () => {
   const test = CASES[caseName];
   if (!test) throw new Error('no case ' + caseName + ' (' + Object.keys(CASES).join(', ') + ')');
   if (test === reproducible) {
@@ -349,8 +352,4 @@ const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http
       fs.rmSync(work, {recursive: true, force: true});
     }
   }
-  console.log('PASS ' + caseName);
-})().catch((error) => {
-  console.error('FAIL ' + caseName + ': ' + (error && error.stack || error));
-  process.exit(1);
 });
