@@ -13,7 +13,7 @@
 
 namespace {
 
-using simtest::makeSpell;
+using simtest::spellWithSuccessRate;
 using simtest::miss;
 
 // A unit whose block lies at (block, block) in its sheet.
@@ -37,7 +37,7 @@ class WalkerTest : public simtest::SimTest {
 protected:
     // A long table of sure misses, so that the run never finishes or dies.
     void startLongRun() {
-        spells = {makeSpell(0, 0, std::numeric_limits<std::int32_t>::max(), 100.0)};
+        spells = {spellWithSuccessRate(0, 0, std::numeric_limits<std::int32_t>::max(), 100.0)};
         initRunState();
     }
     // Ticks until tickCount reaches the given value; the ticks at which an
@@ -205,7 +205,7 @@ TEST_F(WalkerTest, NoPaceMeansNoAttempts) {
 }
 
 TEST_F(WalkerTest, NoAttemptsAfterTheFinish) {
-    spells = {makeSpell(0, 0, 2)};
+    spells = {spellWithSuccessRate(0, 0, 2)};
     initRunState();
     headless::scriptRandom({0, miss, miss});
     spawnWalker();
