@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "sim/run_state.h"
 #include "sim/walker.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"
 #include "ui/status_panel.h"

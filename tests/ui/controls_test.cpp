@@ -10,7 +10,7 @@
 #include "sim/walker.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/practice_menu.h"
 #include "ui/progress_strip.h"
 
