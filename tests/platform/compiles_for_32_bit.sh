@@ -29,8 +29,10 @@ if command -v i686-w64-mingw32-g++ >/dev/null 2>&1; then
     files="$common platform/win32/system.cpp"
     compile i686-w64-mingw32-g++ i686-w64-mingw32-g++
 fi
-# g++ -m32 needs the 32-bit C library's headers (g++-multilib).
-if echo 'int main() { return 0; }' | g++ -m32 -x c++ -fsyntax-only - >/dev/null 2>&1; then
+# g++ -m32 needs the 32-bit C and C++ libraries' headers (g++-multilib): a
+# bare main compiles without them (clang's libclang-rt-14-dev brings the
+# 32-bit libstdc++ alone), so the probe includes a standard header.
+if printf '#include <vector>\nint main() { return 0; }\n' | g++ -m32 -x c++ -fsyntax-only - >/dev/null 2>&1; then
     files="$common platform/posix/system.cpp"
     compile "g++ -m32" g++ -m32
 fi
