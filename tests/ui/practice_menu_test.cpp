@@ -263,6 +263,46 @@ TEST_F(PracticeMenu, ALongMenuCountsWithoutBeingRead) {
     for (const MenuButton& label : held) EXPECT_TRUE(label.pressed);
 }
 
+// A frame of the label walk with the pointer at (x, y); returns how many
+// labels it drew.
+std::size_t labelFrameAt(int x, int y, int buttons) {
+    headless::setMouse(x, y, buttons);
+    headless::clearTrace();
+    handleButtons();
+    PresentFrame();
+    return uitest::callsOf(headless::DrawCall::Text).size();
+}
+
+// Around a stage column exactly as long as the screen (26 rows): the frame
+// draws the labels that lie on the screen, all of them, and no other, and a
+// press just below the picture chooses nothing, while one on the last row
+// chooses that row's label (EX below 25 stages, a stage below more).
+TEST_F(PracticeMenu, TheStageColumnIsDrawnAndClickedAsFarAsTheScreenGoes) {
+    const struct {
+        int stages;
+        std::size_t drawn;
+        std::int32_t lastRowTarget;   // n = 0 spells: stage s is s, EX is maxStage + 1
+    } cases[] = {
+        {25, 26, 25 + 1 + 1},
+        {26, 26, 25},
+        {27, 26, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stages);
+        spells.clear();
+        sizeRunState(c.stages + 1);
+        for (int s = 0; s < c.stages; ++s) runState.stageReached[static_cast<std::size_t>(s)] = true;
+        runState.practiceTarget = -1;
+        rebuildPracticeMenu();
+        EXPECT_EQ(labelFrameAt(15, 301, 0), c.drawn);
+        labelFrameAt(15, 301, 1);
+        EXPECT_EQ(runState.practiceTarget, -1);
+        labelFrameAt(15, 301, 0);
+        labelFrameAt(15, 291, 1);
+        EXPECT_EQ(runState.practiceTarget, c.lastRowTarget);
+    }
+}
+
 } // namespace
 
 namespace {
