@@ -10,14 +10,14 @@ int ProcessMessage() {
     using namespace window;
     if (!isOpen()) return -1;
     beginFrame();
-    system::handleEvents();
+    backend::handleEvents();
     State& events = state();
     if (!events.closed && mustHold()) {
         // Hold without using the processor until the window is active
         // again, putting the last frame back whenever the window system has
         // lost it.
         while (!events.closed && mustHold()) {
-            if (!system::waitForEvent()) break;
+            if (!backend::waitForEvent()) break;
             if (events.repaint) show();
         }
         holdEnded();
@@ -32,8 +32,8 @@ int PresentFrame() {
     if (!isOpen()) return -1;
     show();
     variant::framePresented();
-    const std::int64_t shown = system::now();
+    const std::int64_t shown = backend::now();
     const std::int64_t deadline = frameShown(shown);
-    if (deadline > shown) system::sleepUntil(deadline);
+    if (deadline > shown) backend::sleepUntil(deadline);
     return 0;
 }

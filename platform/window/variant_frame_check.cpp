@@ -54,7 +54,7 @@ bool writeFrame(const std::string& path) {
     return std::fclose(file) == 0;
 }
 
-void pauseBriefly() { window::system::sleepUntil(window::system::now() + 5000000); }
+void pauseBriefly() { window::backend::sleepUntil(window::backend::now() + 5000000); }
 
 } // namespace
 
@@ -68,7 +68,7 @@ void framePresented() {
     if (!path) return;
     const std::string frame = path;
     if (!fileExists(frame + ".ask")) return;
-    window::system::handOverShown();
+    window::backend::handOverShown();
     // Whole or not at all: the test waits for the frame's name to appear.
     const std::string partial = frame + ".part";
     if (!writeFrame(partial) || std::rename(partial.c_str(), frame.c_str()) != 0) return;

@@ -11,7 +11,7 @@
 #include "data/records.h"
 #include "data/unit_table.h"
 #include "platform/headless/headless.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ std::vector<std::string> platformCalls() {
 
 const char* const header = "id,column,row,image,name\n";
 
-class UnitTable : public ScratchDir {
+class UnitTable : public InScratchFolder {
 protected:
     void SetUp() override {
-        ScratchDir::SetUp();
+        InScratchFolder::SetUp();
         headless::reset();
         headless::enableTrace(true);
         // A 72 x 128 sheet: one block.
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         headless::reset();
-        ScratchDir::TearDown();
+        InScratchFolder::TearDown();
     }
 };
 
