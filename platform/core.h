@@ -71,6 +71,12 @@ std::string problemLine(const char* message);
 // headless backend's when it echoes.
 void writeProblemLine(const char* message);
 
+// Writes Shift-JIS text straight into the pixels of fb, which need not be
+// the platform's framebuffer, in the one font with each of its pixels made
+// scale x scale: for pictures that the platform shows beside the game's
+// frames (the sign of a held window). Not traced, not recorded.
+void drawTextOnto(Framebuffer& fb, int x, int y, const std::string& text, Colour colour, int scale);
+
 // One traced drawing call, image load or transparent-colour setting,
 // with its arguments.
 struct DrawCall {

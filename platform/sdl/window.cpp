@@ -102,6 +102,11 @@ void handleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
         state.pointerX = event.button.x;
         state.pointerY = event.button.y;
+        if (event.button.button == SDL_BUTTON_LEFT && state.leftSwallowed) {
+            // The click that went on from a hold is over; the next is the game's.
+            state.leftSwallowed = false;
+            state.leftPressed = false;
+        }
         break;
     default: break;
     }
