@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,12 @@ bool imageSize(ImageHandle image, int* width, int* height);
 // transparent), imageSize's width x height of them; nullptr for a handle
 // that holds no image. For tools and tests that compare what was decoded.
 const std::uint32_t* imagePixels(ImageHandle image);
+
+// Writes UTF-8 text to a C stream: to a Windows console as its characters
+// (WriteConsoleW, whatever the console's code page), to anything else (a
+// file, a pipe, a Linux terminal) as the bytes they are. Defined by each
+// system (posix/system.cpp, win32/system.cpp).
+void writeText(std::FILE* stream, const std::string& text);
 
 // The line that ReportProblem writes for a message: "quillmere: in DIR: "
 // and the message in UTF-8, DIR being the working directory. Control bytes

@@ -11,6 +11,7 @@ int ProcessMessage() {
     if (!isOpen()) return -1;
     beginFrame();
     system::handleEvents();
+    dropLateActivatingClick();
     State& events = state();
     if (!events.closed && mustHold()) {
         // Hold without using the processor until the window is active

@@ -31,7 +31,15 @@ struct Shared {
     // window shows instead of the frame. The framebuffer is left alone.
     bool holding = false;
     core::Framebuffer heldPicture;
+    // Until this time of the backend's clock a first left press is still
+    // the one that went on from the hold (-1: none awaited).
+    std::int64_t activationClickUntil = -1;
 };
+
+// How long after a hold's end the click that ended it may still arrive: a
+// window manager that gives the focus on a press passes the press on after
+// the focus, as a separate event that can come a frame or more later.
+constexpr std::int64_t kActivationClickDelay = 250000000;
 
 Shared shared;
 
@@ -67,8 +75,22 @@ void swallowActivatingClick() {
     State& events = shared.events;
     // A click made whole meanwhile is dropped; a button still down is held
     // back until its release.
+    const bool pressed = events.leftPressed;
     events.leftSwallowed = (system::buttonsDown() & 1) != 0;
     events.leftPressed = false;
+    shared.activationClickUntil = pressed || events.leftSwallowed ? -1 : system::now() + kActivationClickDelay;
+}
+
+void dropLateActivatingClick() {
+    if (shared.activationClickUntil < 0) return;
+    State& events = shared.events;
+    if (system::now() >= shared.activationClickUntil) {
+        shared.activationClickUntil = -1;
+    } else if (events.leftPressed) {
+        shared.activationClickUntil = -1;
+        events.leftSwallowed = (system::buttonsDown() & 1) != 0;
+        events.leftPressed = false;
+    }
 }
 
 void holdEnded() {

@@ -61,6 +61,10 @@ void holdBegan();
 // a left press among them is the click that went on, and the game does not
 // see it, nor the left button while it stays down (State::leftSwallowed).
 void swallowActivatingClick();
+// At each frame's events after that: the first left press that comes soon
+// after the hold's end (within a quarter of a second) is still that click,
+// passed on late by a window manager that gave the window the focus first.
+void dropLateActivatingClick();
 // The loop has held: whatever happened to the window meanwhile, the next
 // frame is shown whole, and the time spent holding is no reason to hurry
 // the next frames.

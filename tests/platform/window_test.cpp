@@ -345,13 +345,15 @@ TEST_F(Window, TheClickThatGoesOnFromAHoldIsNotTheGames) {
         const char* name;
         bool pressWhileHeld;    // the press comes before the activation
         bool pressAfter;        // or among the events that came with it
+        bool pressNextFrame;    // or in the frame after the hold's
         bool stillDown;         // the button is down when the frame begins
         bool swallowed;         // the game waits for the button's release
     } cases[] = {
-        {"clicked while held", true, false, false, false},
-        {"pressed while held, still down", true, false, true, true},
-        {"pressed as it was activated", false, true, true, true},
-        {"activated without a click", false, false, false, false},
+        {"clicked while held", true, false, false, false, false},
+        {"pressed while held, still down", true, false, false, true, true},
+        {"pressed as it was activated", false, true, false, true, true},
+        {"pressed a frame after the activation", false, false, true, false, false},
+        {"activated without a click", false, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,9 +380,17 @@ TEST_F(Window, TheClickThatGoesOnFromAHoldIsNotTheGames) {
         EXPECT_EQ(GetMouseButtons(), 0);
         EXPECT_EQ(window::state().leftSwallowed, c.swallowed);
         ASSERT_EQ(PresentFrame(), 0);
+        if (c.pressNextFrame) {
+            fake.events = [] {
+                window::state().leftPressed = true;
+                fake.events = nullptr;
+            };
+        }
         ASSERT_EQ(ProcessMessage(), 0);
         EXPECT_EQ(GetMouseButtons() & 1, 0) << "a frame later";
         ASSERT_EQ(PresentFrame(), 0);
+        // A quarter of a second on: a press is the game's again.
+        fake.clock += 250000000;
         // Released, as the backend says, and pressed again: the game's.
         fake.buttons = 0;
         if (c.swallowed) window::state().leftSwallowed = false;
