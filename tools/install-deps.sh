@@ -39,10 +39,10 @@ npm_dirs=""
 add_sources() { packages="$packages dpkg-dev mawk"; want_sources=1; }
 for group in "$@"; do
     case "$group" in
-        run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
+        run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
         # The package's checkers: lintian, appstream (appstreamcli) and
         # desktop-file-utils (desktop-file-validate).
-        test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace dpkg-dev file lintian appstream desktop-file-utils" ;;
+        test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox wmctrl strace dpkg-dev file lintian appstream desktop-file-utils" ;;
         deb) packages="$packages dpkg-dev file" ;;
         # The cross compiler with posix threads, GoogleTest's sources for it,
         # wine and the desktop test tools, procps for pgrep, and zip/unzip to
