@@ -22,6 +22,9 @@ changes=$dir/one/quillmere_${version}_$arch.changes
 for file in "quillmere_$version.dsc" "quillmere_$version.tar.xz"; do
     [ -f "$dir/one/$file" ] || fail "no source package file $file"
 done
+# The build checked the shipped course and found nothing.
+grep -A1 -F 'quillmere-balance --check --strict --data gamedata' "$dir/one.log" | grep -q '^0 errors, 0 warnings;' ||
+    fail "the package build did not check the shipped course (debian/rules, override_dh_auto_test)"
 
 # lintian, the slowest check, runs meanwhile; its findings are read at the end.
 # (A shown override counts as a failure to it, so its status tells only

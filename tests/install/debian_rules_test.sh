@@ -1,10 +1,11 @@
 #!/bin/sh
-# What a package build refuses, in exports of the sources: a changelog whose
-# newest entry is still UNRELEASED (as dch -v leaves it) stops the build
-# before anything is configured, unless QUILLMERE_UNRELEASED=1 asks for a
-# trial package; an entry of another version than the project's stops it
-# at configuring.
-#   debian_release_test.sh SOURCE_DIR
+# What debian/rules refuses and what it runs, in exports of the sources: a
+# changelog whose newest entry is still UNRELEASED (as dch -v leaves it)
+# stops the build before anything is configured, unless
+# QUILLMERE_UNRELEASED=1 asks for a trial package; an entry of another
+# version than the project's stops it at configuring; the build's check of
+# the shipped course runs unless DEB_BUILD_OPTIONS has nocheck.
+#   debian_rules_test.sh SOURCE_DIR
 src=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in dpkg-buildpackage dh; do
@@ -20,6 +21,14 @@ distribution=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Distribution)
 # The sources as they are pass the check.
 "$src/tools/export-source.sh" "$work/released" || fail "the sources cannot be exported"
 (cd "$work/released" && debian/rules check-release) || fail "the released changelog is refused"
+
+# The test step: the course check by default, nothing with nocheck (what
+# make would run, shown by make -n).
+check="quillmere-balance --check --strict --data gamedata"
+(cd "$work/released" && DEB_BUILD_OPTIONS="parallel=2" make -s -n -f debian/rules override_dh_auto_test) |
+    grep -qF "$check" || fail "the package build does not check the shipped course"
+(cd "$work/released" && DEB_BUILD_OPTIONS="parallel=2 nocheck" make -s -n -f debian/rules override_dh_auto_test) |
+    grep -qF "$check" && fail "the package build checks the course under DEB_BUILD_OPTIONS=nocheck"
 
 # Still UNRELEASED: refused, and nothing configured; let through when asked.
 "$src/tools/export-source.sh" "$work/unreleased"
@@ -41,4 +50,4 @@ sed -i "1s/($version)/($version.1)/" "$work/other/debian/changelog"
     fail "a package of version $version.1 was built from a project of version $version"
 grep -q "The package's version is $version.1 (debian/changelog), the project's $version" "$work/other.log" ||
     { cat "$work/other.log" >&2; fail "the build of another version failed otherwise"; }
-echo "release checks: an UNRELEASED changelog and a version other than $version are refused"
+echo "debian/rules: an UNRELEASED changelog and a version other than $version are refused; nocheck leaves out the course check"
