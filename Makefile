@@ -195,17 +195,18 @@ bench-lighthouse: configure
 	@$(MAKE) --no-print-directory web-build
 	node bench/web/lighthouse.js $(WEB_BUILD)/packaging/web/page $(LIGHTHOUSE_ROUNDS)
 
-# The Debian package, made by CPack from the build folder's release build
-# into a scratch folder and copied to dist/ under Debian's name for it.
+# The Debian package as Debian builds it (debian/): the source package made
+# from the sources as they stand, built by dpkg-buildpackage in a scratch
+# folder with Debian's flags; dist/ gets the binary package, the source
+# package and the .changes (tools/debian-package.sh). A changelog entry still
+# UNRELEASED is refused; make deb UNRELEASED=1 makes a trial package of it.
+UNRELEASED ?=
 .PHONY: deb
-## Makes the Debian package, dist/quillmere_<version>_<arch>.deb, from the release build.
-deb: configure
-	@tools/install-deps.sh deb
-	@$(BUILD_TARGET) --target quillmere quillmere-icons quillmere-man-page >&2
+## Makes the Debian package, dist/quillmere_<version>_<arch>.deb, and its source package (debian/) [UNRELEASED=1].
+deb:
+	@tools/install-deps.sh run deb
 	@tmp=$$(mktemp -d) && \
-	    cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B "$$tmp" >&2 && \
-	    mkdir -p dist && cp "$$tmp"/quillmere_*.deb dist/ && \
-	    (cd "$$tmp" && ls quillmere_*.deb | sed 's|^|dist/|'); \
+	    JOBS=$(JOBS) QUILLMERE_UNRELEASED=$(UNRELEASED) tools/debian-package.sh dist "$$tmp/work"; \
 	    status=$$?; rm -rf "$$tmp"; exit $$status
 
 # Pictures and tables: redraw gamedata/*.png from the maps in art/ and
