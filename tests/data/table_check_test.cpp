@@ -43,9 +43,8 @@ TEST_F(TableCheck, FindingsNameTheirLines) {
           "spell.csv:4: error: the line is empty; the game reads it as a spell with no name and every number 0, hit "
           "every time: delete the line"}},
         {"semicolons, named once", "slot;name;stage;hl;note;dodge;pattern;difficulty;attempts\n0;A;1;0;;0,5;0;0;3\n",
-         {"spell.csv:1: error: the cells are separated by semicolons (a spreadsheet's CSV where the decimal separator "
-          "is a comma), but the game reads commas: save the table as CSV with commas between the cells and full "
-          "stops in the numbers"}},
+         {"spell.csv:1: warning: the cells are separated by semicolons and the numbers may have decimal commas (a "
+          "spreadsheet's CSV where the decimal separator is a comma); the game reads the table so"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
