@@ -58,6 +58,13 @@ std::string shownText(const char* text) {
     return std::string(text, cutTextLength(text, shownBytes - 2)) + "...";
 }
 
+std::string quotedName(const char* text) {
+    const std::string shown = shownText(text);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (shown.empty() || blank(shown.front()) || blank(shown.back())) return "\"" + shown + "\"";
+    return shown;
+}
+
 namespace {
 
 std::string hexBytes(const std::string& bytes, std::size_t from, std::size_t count) {
@@ -308,8 +315,8 @@ void checkCells(const TableDescription& description, const CsvTable& table, cons
                                             "after it one column on, so the game reads them in the wrong "
                                             "columns; write numbers with a full stop, or quote a cell with a comma");
             else
-                many.add(line, counted + ", the cells past the header's empty: delete the separators at the "
-                                         "line's end");
+                many.add(line, counted + "; the cells past the header's are empty (separators at the line's "
+                                         "end): delete them");
         }
         while (nextNotWhole < notWhole.size() && notWhole[nextNotWhole].row < row) ++nextNotWhole;
         for (; nextNotWhole < notWhole.size() && notWhole[nextNotWhole].row == row; ++nextNotWhole) {
@@ -343,13 +350,16 @@ void checkTable(const TableDescription& description, const CsvTable& table, cons
     if (!reading.readError.empty()) addFinding(fileName, 0, true, reading.readError);
     if (reading.utf16 != CsvReading::Utf16::No)
         addFinding(fileName, 0, false,
-                   std::string("the table is UTF-16 text") +
-                       (reading.utf16 == CsvReading::Utf16::BigEndian ? " (big-endian)" : "") +
-                       " (Excel's \"Unicode Text\", LibreOffice's \"Unicode (UTF-16)\"); the game reads it so, "
+                   std::string("the table is ") +
+                       (reading.utf16 == CsvReading::Utf16::BigEndian ? "big-endian " : "") +
+                       "UTF-16 text (Excel's \"Unicode Text\", LibreOffice's \"Unicode (UTF-16)\"); the game reads it so, "
                        "but save it as \"CSV UTF-8\", which every build of every tool reads");
     if (reading.encoding == CsvReading::Encoding::ShiftJis) {
+        bool windows1252 = false;
         if (reading.nonAscii && !allShiftJis(table)) {
-            if (looksLikeWindows1252(table))
+            // Named once: what its letters become follows from it.
+            windows1252 = looksLikeWindows1252(table);
+            if (windows1252)
                 addFinding(fileName, 0, true,
                            "the table reads as Windows-1252 text (an English Excel's \"CSV (Comma delimited)\"), "
                            "not code page 932 or UTF-8: its accented letters come out as other characters or "
@@ -357,7 +367,7 @@ void checkTable(const TableDescription& description, const CsvTable& table, cons
             else
                 checkShiftJisBytes(fileName);
         }
-        if (reading.nonAscii) checkUndrawable(description, table);
+        if (reading.nonAscii && !windows1252) checkUndrawable(description, table);
     } else {
         checkConversion(description, table);
     }

@@ -66,6 +66,9 @@ std::string formatFinding(const CourseFinding& finding);
 // A table's or a name's text for a message: cut to about 60 bytes on a
 // character boundary, "..." marking the cut.
 std::string shownText(const char* text);
+// A name for a message: shownText, in quotes where it is empty or begins or
+// ends with a space or a tab, which the message would otherwise hide.
+std::string quotedName(const char* text);
 
 // The findings about a table that load has just read (or failed to read),
 // by its description: why it was not read, the name the folder gives it

@@ -8,14 +8,15 @@
 # a line.
 #
 # CASES holds cases one after another:
-#   === NAME FILE [ENCODING]
+#   === NAME FILE [encoding=ENCODING] [remove=NAME]
 #   the table's lines, each written with printf's %b escapes (\r, \t,
 #   \xHH, \\; \c at the end of the last line: no line break after it)
 #   --- STATUS
-#   the check's lines, the summary last
+#   the check's lines, the summary last (a blank line ends them)
 # ENCODING, when given, is what iconv makes of the table's UTF-8 text
 # (CP932, CP1252, UTF-16LE, UTF-16BE); the UTF-16 ones get their byte order
-# mark. Lines starting with # outside a case are comments.
+# mark. remove names a file of the base course that the case has not (its
+# file `remove`). Lines starting with # outside a case are comments.
 set -eu
 cases=$1
 fixtures=$2
@@ -40,10 +41,17 @@ while IFS= read -r line || [ -n "$line" ]; do
     case $line in
         "=== "*)
             finish
-            read -r _ name file encoding <<<"$line"
-            encoding=${encoding:-}
+            read -r _ name file options <<<"$line"
+            encoding=""
             [ ! -e "$out/$name" ] || { echo "table_cases: $name twice" >&2; exit 1; }
             mkdir "$out/$name"
+            for option in $options; do
+                case $option in
+                    encoding=*) encoding=${option#encoding=} ;;
+                    remove=*) echo "${option#remove=}" >>"$out/$name/remove" ;;
+                    *) echo "table_cases: $name: unknown option $option" >&2; exit 1 ;;
+                esac
+            done
             : >"$out/$name/.table"
             : >"$out/$name/expected-check.txt"
             part=table
@@ -57,7 +65,11 @@ while IFS= read -r line || [ -n "$line" ]; do
             if [ "$part" = table ]; then
                 printf '%b\n' "$line" >>"$out/$name/.table"
             elif [ "$part" = lines ]; then
-                [ -z "$line" ] || printf '%s\n' "$line" >>"$out/$name/expected-check.txt"
+                # A blank line or a comment ends the case.
+                case $line in
+                    "" | "#"*) part="" ;;
+                    *) printf '%s\n' "$line" >>"$out/$name/expected-check.txt" ;;
+                esac
             fi
             ;;
     esac
