@@ -208,6 +208,13 @@ void checkUnits() {
                            " in the folder; the game opens it on every system, but write the name as the "
                            "file's, letter for letter");
         if (sheet.image == -1) {
+            if (first && sheet.caseTwins[0]) {
+                badSheets.add(line, "the sheet " + sheetName + " cannot be opened: the folder holds " +
+                                        std::string(sheet.caseTwins.c_str()) +
+                                        ", which differ from its name only in capitals, and the game opens none: "
+                                        "name the one meant letter for letter; its units are not drawn");
+                continue;
+            }
             if (sheet.fileName[0] == '\0') {
                 // A line of empty cells is named as such already.
                 if (!hasFinding("unit.csv", line, true))

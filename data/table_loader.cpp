@@ -16,8 +16,15 @@ void loadTable(const TableDescription& description, std::uint64_t bytesPerRow, T
     std::vector<CellPlace> notWhole;
     // The folder's own spelling where it differs from the name only in case.
     char actual[kTextCapacity];
-    const bool byCase = FindFileName(description.file, actual, sizeof actual) == 1;
-    if (table.load(byCase ? actual : description.file)) {
+    const int found = FindFileName(description.file, actual, sizeof actual);
+    const bool byCase = found == 1;
+    // Several files that differ from the name only in case: none is opened.
+    if (found == 2) {
+        table.reading.opened = false;
+        table.reading.failure = "cannot be opened: the folder holds " + joinedNames(actual) +
+                                ", which differ from this name only in capitals, and none is the table: keep one, "
+                                "named " + description.file + " letter for letter";
+    } else if (table.load(byCase ? actual : description.file)) {
         const std::uint64_t count = table.rowCount > 1 ? table.rowCount - 1 : 0;
         const std::uint64_t needed = count * bytesPerRow + table.memoryBytes();
         const bool decimalComma = table.reading.separator == ';';

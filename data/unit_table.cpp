@@ -45,10 +45,12 @@ public:
             entry.fileName = imageFile_.c_str();
             // The file's own spelling where the name differs from it only
             // in case, so the sheet opens on every system.
+            // Where several files do, none is the one meant.
             char actual[kTextCapacity];
-            const bool byCase = !imageFile_.empty() && FindFileName(imageFile_.c_str(), actual, sizeof actual) == 1;
-            if (byCase) entry.folderName = actual;
-            entry.image = LoadImageFile(byCase ? actual : imageFile_.c_str(), 1);
+            const int found = imageFile_.empty() ? -1 : FindFileName(imageFile_.c_str(), actual, sizeof actual);
+            if (found == 1) entry.folderName = actual;
+            if (found == 2) entry.caseTwins = joinedNames(actual).c_str();
+            entry.image = found == 2 ? -1 : LoadImageFile(found == 1 ? actual : imageFile_.c_str(), 1);
             sheets.push_back(entry);
             sheetByName_.emplace(imageFile_, entry.index);
             record_.sheetIndex = entry.index;
