@@ -325,44 +325,52 @@ async function dropped(browser, servers) {
   await checkFrame(page, 30, expected[30], 'dropped course');
 }
 
-// Every broken course of the desktop's course tests gives the page the
-// lines it gives the desktop's standard error (the folder's name aside), in
-// the console too, and a game that keeps running. Courses that only the
-// check finds fault with give no line at all.
+// Every broken course of the desktop's course tests, and every table case
+// of tables.txt, gives the page the lines it gives the desktop's standard
+// error (the folder's name aside), in the console too, and a game that
+// keeps running. Courses that only the check finds fault with give no line
+// at all.
 async function brokenCourses(browser, servers) {
   const fixtures = path.join(root, 'tests/fixtures/courses');
-  const cases = fs.readdirSync(fixtures).filter((name) => fs.existsSync(path.join(fixtures, name, 'expected-status')));
+  const tables = lib.makeTableCases(root);
+  const cases = fs.readdirSync(fixtures).filter((name) => fs.existsSync(path.join(fixtures, name, 'expected-status')))
+    .map((name) => ({name, fixtures}))
+    .concat(tables.names.map((name) => ({name, fixtures: tables.fixtures})));
   const page = await lib.openTestPage(browser, servers.test.url, {});
   const consoleLines = [];
   page.on('console', (message) => { if (message.type() === 'error') consoleLines.push(message.text()); });
   await lib.waitFrames(page, 5);
   const skipped = [];
-  for (const name of cases) {
-    const course = lib.makeCourse(root, name, name);
-    try {
-      // The picker carries files, not folders: a course of no file at all
-      // cannot be chosen, and a folder in a table's place is not there.
-      if (!fs.readdirSync(course.folder).length ||
-          fs.readdirSync(course.folder).some((f) => fs.statSync(path.join(course.folder, f)).isDirectory())) {
-        skipped.push(name);
-        continue;
+  try {
+    for (const {name, fixtures: from} of cases) {
+      const course = lib.makeCourse(root, name, name, from);
+      try {
+        // The picker carries files, not folders: a course of no file at all
+        // cannot be chosen, and a folder in a table's place is not there.
+        if (!fs.readdirSync(course.folder).length ||
+            fs.readdirSync(course.folder).some((f) => fs.statSync(path.join(course.folder, f)).isDirectory())) {
+          skipped.push(name);
+          continue;
+        }
+        const expected = lib.expectedGameLines(from, name);
+        consoleLines.length = 0;
+        const started = await lib.starts(page);
+        await lib.chooseFolder(page, course.folder);
+        await lib.waitStart(page, started + 1, 20);
+        const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
+        assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
+        assert.deepStrictEqual(consoleLines.map((line) => line.split('/course').join('COURSE')), expected,
+                               name + ': the lines in the console');
+        await lib.waitFrames(page, (await lib.frames(page)) + 20);
+      } finally {
+        course.remove();
       }
-      const expectedFile = path.join(fixtures, name, 'expected-game.txt');
-      const expected = fs.existsSync(expectedFile) ? fs.readFileSync(expectedFile, 'utf8').split('\n').filter(Boolean) : [];
-      consoleLines.length = 0;
-      const started = await lib.starts(page);
-      await lib.chooseFolder(page, course.folder);
-      await lib.waitStart(page, started + 1, 20);
-      const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
-      assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
-      assert.deepStrictEqual(consoleLines.map((line) => line.split('/course').join('COURSE')), expected,
-                             name + ': the lines in the console');
-      await lib.waitFrames(page, (await lib.frames(page)) + 20);
-    } finally {
-      course.remove();
     }
+  } finally {
+    tables.remove();
   }
-  console.log('courses checked: ' + cases.filter((c) => !skipped.includes(c)).join(' ') +
+  const names = cases.map((c) => c.name);
+  console.log('courses checked: ' + names.filter((c) => !skipped.includes(c)).join(' ') +
               (skipped.length ? '; not choosable in a picker: ' + skipped.join(' ') : ''));
 }
 
