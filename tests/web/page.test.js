@@ -494,8 +494,13 @@ async function readingCourse(browser, servers) {
     await page.waitForFunction(() => document.getElementById('status').textContent === 'Playing big');
     const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
     assert.deepStrictEqual(shown, expected, 'the lines under the picture');
-    const read = await page.evaluate(() => globalThis.quillmereTest.read);
+    const {read, reads} = await page.evaluate(() => ({read: globalThis.quillmereTest.read, reads: globalThis.quillmereTest.reads}));
     assert.ok(read < 2 * spellBytes, read + ' bytes read for a course of ' + spellBytes + ' bytes and a gigabyte beside');
+    // Read ahead 4 MiB at a time, not once for each of the program's reads:
+    // a few reads for the large table, one or two for each small file.
+    const files = fs.readdirSync(course.folder).length;
+    console.log(reads + ' reads of the chosen files, ' + read + ' bytes');
+    assert.ok(reads <= Math.ceil(spellBytes / (4 << 20)) + 2 * files, reads + ' reads of the chosen files');
   } finally {
     course.remove();
   }
