@@ -12,6 +12,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const lib = require('./lib');
+const zip = require('./zip');
 
 const [caseName, pageDir, testPageDir, reference, root] = process.argv.slice(2);
 const SEED = 7;
@@ -477,6 +478,101 @@ async function oddPlacement(browser, servers) {
     } finally {
       if (own !== browser) await own.close();
     }
+  }
+}
+
+// Drops a file (name, bytes) on the page.
+function dropFile(page, name, bytes) {
+  return page.evaluate((fileName, data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], fileName));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, name, bytes.toString('base64'));
+}
+
+// A course as a zip, dropped or in a chosen folder of its own, plays pixel
+// for pixel as its folder does: deflated entries one folder down with
+// names in code page 932 (a picture named キャラ.png by unit.csv), and
+// stored entries at the zip's root with UTF-8 names in zip64 records. A
+// zip the page cannot read is named so, and no game starts.
+async function zipCourse(browser, servers) {
+  const course = lib.makeCourse(root, 'zipped', 'sjis-name');
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-zip-'));
+  try {
+    const expected = referenceFrames(course.folder, [1, 30]);
+    // The picture's name as unit.csv spells it, in code page 932.
+    const unitLine = fs.readFileSync(path.join(course.folder, 'unit.csv'), 'latin1').split('\r\n')[1];
+    const sjisName = Buffer.from(unitLine.split(',')[3], 'latin1');
+    assert.ok(sjisName.some((b) => b >= 0x80), 'unit.csv names no Japanese picture');
+    const names = fs.readdirSync(course.folder);
+    const entries = (prefix, utf8, method) => names.map((name) => ({
+      name: Buffer.concat([Buffer.from(prefix), /^[\x20-\x7e]*$/.test(name) || utf8 ? Buffer.from(name) : sjisName]),
+      data: fs.readFileSync(path.join(course.folder, name)), utf8, method,
+    }));
+    // Beside it another picture, キョラ.png: read as anything but code page
+    // 932 (as UTF-8, its bytes invalid) the two names would be one.
+    const decoyName = Buffer.from(sjisName);
+    decoyName[3] = 0x87;
+    const decoy = (prefix) => ({name: Buffer.concat([Buffer.from(prefix), decoyName]), method: 8,
+                                data: fs.readFileSync(path.join(course.folder, 'guests.png'))});
+    const page = await lib.openTestPage(browser, servers.test.url, {seed: SEED});
+    await lib.waitFrames(page, 5);
+    const status = () => page.evaluate(() => document.getElementById('status').textContent);
+
+    const plays = [
+      {label: 'deflated, code page 932 names, in a folder', how: 'drop',
+       zip: zip.makeZip([{name: Buffer.from('zipped/'), data: Buffer.alloc(0), method: 0},
+                         ...entries('zipped/', false, 8), decoy('zipped/')])},
+      {label: 'stored, UTF-8 names, zip64', how: 'folder', zip: zip.makeZip(entries('', true, 0), {zip64: true})},
+    ];
+    for (const c of plays) {
+      await page.evaluate(() => { globalThis.quillmereTest.stopAt = 0; });
+      const started = await lib.starts(page);
+      if (c.how === 'drop') {
+        await dropFile(page, 'my-course.zip', c.zip);
+      } else {
+        const folder = path.join(work, 'download');
+        fs.mkdirSync(folder);
+        fs.writeFileSync(path.join(folder, 'my-course.zip'), c.zip);
+        await lib.chooseFolder(page, folder);
+      }
+      // Started, or refused in words.
+      await page.waitForFunction((n) => globalThis.quillmereTest.starts > n ||
+                                 !/^(Reading|Unpacking) /.test(document.getElementById('status').textContent),
+                                 {polling: 20, timeout: 60000}, started);
+      assert.strictEqual(await lib.starts(page), started + 1, c.label + ': no game started; the status: ' + await status());
+      await checkFrame(page, 1, expected[1], c.label);
+      await checkFrame(page, 30, expected[30], c.label);
+      assert.deepStrictEqual(await lib.problemLines(page), [], c.label + ': the lines under the picture');
+      assert.strictEqual(await status(), 'Playing my-course.zip', c.label + ': the status');
+    }
+
+    const spells = (entry) => entry.name.toString() === 'spell.csv';
+    const refused = [
+      {label: 'encrypted', bytes: zip.makeZip(entries('', true, 8).map((e) => Object.assign(e, {encrypted: spells(e)}))),
+       words: /^my-course\.zip cannot be read here: it holds spell\.csv encrypted\. /},
+      {label: 'another method', bytes: zip.makeZip(entries('', true, 8).map((e) => Object.assign(e, {method: spells(e) ? 14 : 8}))),
+       words: /^my-course\.zip cannot be read here: it holds spell\.csv \(LZMA\) packed by a method other than deflate\. /},
+      {label: 'no course', bytes: zip.makeZip(entries('', true, 8).filter((e) => !spells(e))),
+       words: /^my-course\.zip holds no course: there is no spell\.csv in it\.$/},
+      {label: 'not a zip', bytes: fs.readFileSync(path.join(course.folder, 'spell.csv')),
+       words: /^my-course\.zip is not a zip file/},
+      {label: 'cut short', bytes: zip.makeZip(entries('', true, 8)).subarray(40),
+       words: /^my-course\.zip is damaged /},
+    ];
+    for (const c of refused) {
+      const started = await lib.starts(page);
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      await dropFile(page, 'my-course.zip', c.bytes);
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '', {polling: 20});
+      await page.waitForFunction(() => !/^Reading/.test(document.getElementById('status').textContent), {polling: 20});
+      assert.match(await status(), c.words, c.label);
+      await lib.pageFrames(page, 5);
+      assert.strictEqual(await lib.starts(page), started, c.label + ': a game started');
+    }
+  } finally {
+    course.remove();
+    fs.rmSync(work, {recursive: true, force: true});
   }
 }
 
@@ -988,7 +1084,7 @@ const CASES = {
   'large-courses': largeCourses, page: pageItself, dropped, 'utf8-course': utf8Course,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay, 'frame-requests': frameRequests, 'replaced-game': replacedGame,
-  'odd-placement': oddPlacement, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
+  'odd-placement': oddPlacement, 'zip-course': zipCourse, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
   'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure,
   resized,
 };
