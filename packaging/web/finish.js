@@ -6,6 +6,9 @@
 //     only ever loads the program and course of its own build;
 //   - the file packager's random package id replaced by one made from the
 //     course's contents, so that the same sources give the same files;
+//   - build.txt, the build's id (a line of 16 hex digits, the start of
+//     sw.js's digest): what the page asks the host for to learn whether it
+//     holds another build, whatever the files' dates (update.js);
 //   - sw.js, the service worker, made by Workbox: every file kept for
 //     playing offline with its revision (its name, for the files named by
 //     their contents), the outdated caches dropped, the Workbox runtime inside
@@ -33,6 +36,8 @@ const TEXT = /\.(html|js|mjs|css|webmanifest|json)$/;
 // What a named file's name looks like: name.<12 hex digits>.ext.
 const HASH_DIGITS = 12;
 const LAZY = /^balance/;
+// The build's id in build.txt and sw.js.
+const BUILD_DIGITS = 16;
 
 function sha256(data) {
   return crypto.createHash('sha256').update(data).digest('hex');
@@ -79,7 +84,9 @@ function fixPackageId(name, text, files) {
 
 async function main() {
   const names = listFiles(stage);
-  if (names.includes('sw.js')) throw new Error(stage + ': sw.js is made here, not gathered');
+  for (const made of ['sw.js', 'build.txt']) {
+    if (names.includes(made)) throw new Error(stage + ': ' + made + ' is made here, not gathered');
+  }
   const files = {};
   for (const name of names) files[name] = {bytes: fs.readFileSync(path.join(stage, name)), name: null};
   const pending = names.filter((n) => NAMED.test(n));
@@ -123,7 +130,7 @@ async function main() {
   const {count, size, warnings} = await generateSW({
     globDirectory: out,
     globPatterns: ['**/*'],
-    globIgnores: ['sw.js', '**/balance*'],
+    globIgnores: ['sw.js', 'build.txt', '**/balance*'],
     swDest: path.join(out, 'sw.js'),
     mode: 'production',
     sourcemap: false,
@@ -143,10 +150,16 @@ async function main() {
     runtimeCaching: [{urlPattern: /\/balance[^/]*$/, handler: 'CacheFirst'}],
   });
   for (const warning of warnings) console.warn('workbox: ' + warning);
-  // The worker's own additions (sw-tabs.js), with this build's balance files.
+  // The worker's own additions (sw-tabs.js), with this build's balance
+  // files and its id: the digest of the whole worker as it would be with
+  // the id's place left empty (every file's name or revision is in it).
   const extra = fs.readFileSync(path.join(__dirname, 'sw-tabs.js'), 'utf8')
     .replace("'@BALANCE_FILES@'", JSON.stringify(lazy));
-  fs.appendFileSync(path.join(out, 'sw.js'), '\n' + extra);
+  const worker = fs.readFileSync(path.join(out, 'sw.js'), 'utf8') + '\n' + extra;
+  if (!worker.includes("'@BUILD@'")) throw new Error('sw-tabs.js: no place for the build\'s id');
+  const build = sha256(worker).slice(0, BUILD_DIGITS);
+  fs.writeFileSync(path.join(out, 'sw.js'), worker.replace("'@BUILD@'", JSON.stringify(build)));
+  fs.writeFileSync(path.join(out, 'build.txt'), build + '\n');
   console.log('web page in ' + out + ': ' + names.length + ' files, ' + count + ' kept offline (' + size + ' bytes)');
 }
 

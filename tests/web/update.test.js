@@ -128,9 +128,9 @@ function describe(page) {
 }
 
 // Waits until fn is true in page; a failure says what the page showed.
-async function waitFor(page, fn, label) {
+async function waitFor(page, fn, label, ...args) {
   try {
-    await page.waitForFunction(fn, {polling: 50, timeout: 60000});
+    await page.waitForFunction(fn, {polling: 50, timeout: 60000}, ...args);
   } catch (error) {
     throw new Error(label + ': ' + error.message + '; the page: ' + (await describe(page)));
   }
@@ -174,45 +174,67 @@ async function checkCourse(page, course, label) {
   await checkFrame(page, n, referenceFrames(course, [n])[n], label);
 }
 
-// A returning visitor, whatever the host's cache headers, plays the new build
-// on the first or the second load after it was put on the host, by
-// reloading the tab or by coming back in a new one; a page, its program and
-// its course come from the same build (the renamed spell on the screen).
-async function update(browser, work) {
+// Loads page (reloading the tab or coming back in a new one) until it shows
+// the build headed title, twice at most; a load ends showing it, or the old
+// build with the new one offered. Returns the page and the loads it took.
+async function loadUntil(context, page, url, title, how, label) {
+  let loads = 0;
+  for (; loads < 2 && (await heading(page)) !== title; ++loads) {
+    if (how === 'reload') {
+      await page.reload();
+    } else {
+      await page.close();
+      page = await lib.openTestPage(context, url, {seed: SEED});
+    }
+    await waitFor(page, (t) => document.querySelector('h1').textContent === t ||
+                  !document.getElementById('update').hidden, label + ', load ' + (loads + 1), title);
+  }
+  assert.strictEqual(await heading(page), title, label + ': "' + title + '" after ' + loads + ' loads');
+  return {page, loads};
+}
+
+// A returning visitor, whatever the host's cache headers and whatever the
+// new files' dates, plays the new build on the first or the second load
+// after it was put on the host, by reloading the tab or by coming back in a
+// new one; a page, its program and its course come from the same build (the
+// renamed spell on the screen). The host answers a check of a file by its
+// date (304 when the copy the browser holds is as new or newer): a build
+// whose files are dated before the one it replaces is told by no date. dates:
+// what the host's files are dated, in days before now, as each build is put
+// there in turn: the visitor's build A, then B, then (a rollback) A again.
+const UPDATES = {
+  update: {dates: [2, 0], hows: ['reload', 'new tab'],
+           headers: [{}, {'Cache-Control': 'max-age=600'}, {'Cache-Control': 'no-cache'}]},
+  'update-older': {dates: [1, 2], hows: ['reload', 'new tab'], headers: [{}, {'Cache-Control': 'max-age=3600'}]},
+  'update-rollback': {dates: [2, 0, 1 / 24], hows: ['reload', 'new tab'], headers: [{}, {'Cache-Control': 'max-age=3600'}]},
+};
+
+async function update(browser, work, caseName) {
   const b = buildB(work);
-  const cases = [
-    {label: 'no cache header', headers: {}},
-    {label: 'max-age=600', headers: {'Cache-Control': 'max-age=600'}},
-    {label: 'no-cache', headers: {'Cache-Control': 'no-cache'}},
-  ];
-  for (const how of ['reload', 'new tab']) {
-    for (const {label, headers} of cases) {
+  const {dates, hows, headers: cases} = UPDATES[caseName];
+  const builds = [{folder: testPageDir, title: 'Quillmere', course: path.join(root, 'gamedata')},
+                  {folder: b.folder, title: 'Quillmere B', course: b.course}];
+  for (const how of hows) {
+    for (const headers of cases) {
       const server = await host();
       const context = await browser.createBrowserContext();
-      const began = Date.now();
+      const label = how + ', ' + (Object.values(headers)[0] || 'no cache header');
       try {
         const url = server.origin + '/quillmere/';
-        server.put('/quillmere/', testPageDir, Date.now() - 2 * DAY, headers);
+        server.put('/quillmere/', testPageDir, Date.now() - dates[0] * DAY, headers);
         let page = await firstVisit(context, url);
         assert.strictEqual(await heading(page), 'Quillmere');
-        server.put('/quillmere/', b.folder, Date.now(), headers);
-        let loads = 0;
-        for (; loads < 2 && (await heading(page)) !== 'Quillmere B'; ++loads) {
-          if (how === 'reload') {
-            await page.reload();
-          } else {
-            await page.close();
-            page = await lib.openTestPage(context, url, {seed: SEED});
-          }
-          // What the load shows in the end: the new build, or the old one
-          // with the new one offered.
-          await waitFor(page, () => document.querySelector('h1').textContent === 'Quillmere B' ||
-                        !document.getElementById('update').hidden, how + ', ' + label + ', load ' + (loads + 1));
+        for (let i = 1; i < dates.length; ++i) {
+          const build = builds[i % 2];
+          const began = Date.now();
+          server.put('/quillmere/', build.folder, Date.now() - dates[i] * DAY, headers);
+          const where = label + ', ' + build.title + (i >= 2 ? ' put back' : '') + ' dated ' +
+                        dates[i] * 24 + ' hours back';
+          let loads;
+          ({page, loads} = await loadUntil(context, page, url, build.title, how, where));
+          await checkCourse(page, build.course, where + ': the build\'s course');
+          console.log(where + ': the build on load ' + loads + ' (' + (Date.now() - began) + ' ms)');
         }
-        const where = how + ', ' + label;
-        assert.strictEqual(await heading(page), 'Quillmere B', where + ': the new build after ' + loads + ' loads');
-        await checkCourse(page, b.course, where + ': the new build\'s course');
-        console.log(where + ': the new build on load ' + loads + ' (' + (Date.now() - began) + ' ms)');
       } finally {
         await context.close();
         await server.close();
@@ -332,7 +354,7 @@ async function reproducible() {
   assert.deepStrictEqual(differ, [], 'files that differ between the two builds');
 }
 
-const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
+const CASES = {update, 'update-older': update, 'update-rollback': update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
 
 (async () => {
   const test = CASES[caseName];
@@ -343,7 +365,7 @@ const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-update-'));
     const browser = await lib.launch(test === plainHttp ? ['--host-resolver-rules=MAP quillmere.test 127.0.0.1'] : []);
     try {
-      await test(browser, work);
+      await test(browser, work, caseName);
     } finally {
       await browser.close();
       fs.rmSync(work, {recursive: true, force: true});
