@@ -70,6 +70,18 @@
     });
   }
 
+  // A worker of another build serving this page: a new version took over
+  // while the page loaded, before its first script saw it. Loaded once more
+  // (a page that the host gave past the worker may be of another build).
+  if (hadController && serviceWorker.controller && load.again) {
+    ask(serviceWorker.controller, {type: 'BUILD'}, ANSWER_WITHIN).then(function (build) {
+      if (build && build !== load.build && !reloading) {
+        reloading = true;
+        if (!load.again()) reloading = false;
+      }
+    });
+  }
+
   let registration = null;
   // The new version, waiting; the offer's button lets it take over.
   let waiting = null;
