@@ -948,21 +948,49 @@ async function touchSwipe(browser, servers) {
 // A program that does not load is told with its cause: the file the server
 // did not give.
 async function loadFailure(browser, servers) {
-  for (const name of ['quillmere.wasm', 'quillmere.data', 'quillmere.js', 'worker.js']) {
+  for (const name of ['quillmere.wasm', 'quillmere.data', 'quillmere.js', 'worker.js', 'page.js']) {
     // Named by their contents in the page's folder: quillmere.0123456789ab.wasm.
     const [base, ext] = name.split('.');
     const named = base + '(\\.[0-9a-f]{12})?\\.' + ext;
     servers.answer = (pathname) => (new RegExp('/' + named + '$').test(pathname) ? 404 : undefined);
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
+    const pages = () => servers.test.requests.filter((pathname) => pathname === '/').length;
+    const before = pages();
     await page.goto(servers.test.url);
-    await page.waitForFunction(() => document.getElementById('stage').textContent.includes('could not be loaded'));
+    // Loaded once more, marked so, and then only told.
+    await page.waitForFunction(() => location.hash === '#reloaded' &&
+                               document.getElementById('stage').textContent.includes('could not be loaded'));
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.strictEqual(pages() - before, 2, name + ': the page\'s loads');
     const words = await page.evaluate(() => document.getElementById('stage').textContent);
     assert.match(words, new RegExp(named + ' \\(404'), name + ': ' + words);
     assert.ok(!words.includes('disk'), name + ': blamed on the disk: ' + words);
+    assert.ok(await page.evaluate(() => document.getElementById('own').disabled), name + ': a course can be chosen');
     await context.close();
   }
   servers.answer = null;
+}
+
+// A page left for another (the licence) and shown again from the browser's
+// back-forward cache plays on, though it lost the focus before it went (a
+// blur that the page heard, then no focus event on its return).
+async function backForward(browser, servers) {
+  const page = await lib.openTestPage(browser, servers.test.url, {});
+  await lib.waitFrames(page, 10);
+  await page.evaluate(() => {
+    window.addEventListener('pageshow', (event) => { globalThis.quillmereShownFromCache = event.persisted; });
+    window.dispatchEvent(new Event('blur'));
+  });
+  await page.waitForFunction(() => !document.getElementById('paused').hidden);
+  await Promise.all([page.waitForNavigation(), page.click('a[href="licence.txt"]')]);
+  await page.goBack();
+  assert.strictEqual(await page.evaluate(() => globalThis.quillmereShownFromCache), true,
+                     'the page shown again from the back-forward cache');
+  const before = await lib.frames(page);
+  assert.ok(before >= 10, 'the game\'s frames on its return: ' + before);
+  await lib.waitFrames(page, before + 20);
+  assert.strictEqual(await pausedShown(page), false, 'the Paused sign on the page shown again');
 }
 
 // No request leaves the page's folder, whatever the player does, and the
@@ -1093,7 +1121,7 @@ const CASES = {
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay, 'frame-requests': frameRequests, 'replaced-game': replacedGame,
   'odd-placement': oddPlacement, 'zip-course': zipCourse, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
-  'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure,
+  'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure, 'back-forward': backForward,
   resized,
 };
 
