@@ -430,6 +430,7 @@ async function replacedGame(browser, servers) {
 // x 10 and y 50 its edges, outside by the game's strict hit test.)
 async function oddPlacement(browser, servers) {
   for (const ratio of [1, 2]) {
+    if (ratio !== 1 && lib.skipsPart('chromium-switches', 'odd-placement at ratio ' + ratio)) continue;
     const own = ratio === 1 ? browser : await lib.launch(['--force-device-scale-factor=' + ratio]);
     try {
       const page = await own.newPage();
@@ -458,7 +459,8 @@ async function oddPlacement(browser, servers) {
       const at = (gx, ex, gy, ey) => page.evaluate((a, b, c, d) => {
         const box = document.getElementById('game').getBoundingClientRect();
         const s = box.width * devicePixelRatio / 400;
-        return {x: box.left + (a * s + b + 0.5) / devicePixelRatio, y: box.top + (c * s + d + 0.5) / devicePixelRatio};
+        // (A quarter into it: Firefox's and WebKit's drivers click at whole CSS pixels.)
+        return {x: box.left + (a * s + b + 0.25) / devicePixelRatio, y: box.top + (c * s + d + 0.25) / devicePixelRatio};
       }, gx, ex, gy, ey);
       const chosenPixels = async () => {
         // (The pointer leaves once a frame has seen the press.)
@@ -537,6 +539,7 @@ async function zipCourse(browser, servers) {
       {label: 'stored, UTF-8 names, zip64', how: 'folder', zip: zip.makeZip(entries('', true, 0), {zip64: true})},
     ];
     for (const c of plays) {
+      if (c.how === 'drop' && lib.skipsPart('script-drop', 'zip-course\'s ' + c.label)) continue;
       await page.evaluate(() => { globalThis.quillmereTest.stopAt = 0; });
       const started = await lib.starts(page);
       if (c.how === 'drop') {
@@ -571,7 +574,7 @@ async function zipCourse(browser, servers) {
       {label: 'cut short', bytes: zip.makeZip(entries('', true, 8)).subarray(40),
        words: /^my-course\.zip is damaged /},
     ];
-    for (const c of refused) {
+    for (const c of lib.skipsPart('script-drop', 'zip-course\'s dropped zips that cannot be read') ? [] : refused) {
       const started = await lib.starts(page);
       await page.evaluate(() => { document.getElementById('status').textContent = ''; });
       await dropFile(page, 'my-course.zip', c.bytes);
