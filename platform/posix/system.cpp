@@ -166,3 +166,6 @@ bool DecimalToDouble(const char* text, double* value) {
     *value = read;
     return true;
 }
+
+// Files, pipes and terminals take UTF-8 as it is.
+void core::writeText(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }

@@ -13,7 +13,7 @@
 
 #include "data/csv_table.h"
 #include "platform/headless/headless.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ const GrammarCase grammarCases[] = {
     {"zero byte inside a cell", std::string("a\0b,c\n", 6), 2, 4, {{"a", "c"}}},
 };
 
-class CsvGrammar : public ScratchDir {};
+class CsvGrammar : public InScratchFolder {};
 
 TEST_F(CsvGrammar, CasesReadAsExpected) {
     for (const GrammarCase& c : grammarCases) {

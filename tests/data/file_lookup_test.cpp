@@ -12,11 +12,11 @@
 #include "data/table_check.h"
 #include "data/unit_table.h"
 #include "platform/platform.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
-class FileLookup : public ScratchDir {};
+class FileLookup : public InScratchFolder {};
 
 // The names as FindFileName gives them, a multi-string cut into its parts.
 std::vector<std::string> namesOf(const char* actual) {

@@ -10,11 +10,11 @@
 #include "data/table_columns.h"
 #include "data/spell_table.h"
 #include "data/table_check.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
-class TableCheck : public ScratchDir {};
+class TableCheck : public InScratchFolder {};
 
 const std::string header = headerLine(kSpellTable);
 

@@ -12,7 +12,7 @@
 #include "data/table_columns.h"
 #include "data/unit_table.h"
 #include "platform/headless/headless.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
@@ -33,10 +33,10 @@ std::vector<std::string> platformCalls() {
 
 const std::string header = headerLine(kUnitTable);
 
-class UnitTable : public ScratchDir {
+class UnitTable : public InScratchFolder {
 protected:
     void SetUp() override {
-        ScratchDir::SetUp();
+        InScratchFolder::SetUp();
         headless::reset();
         headless::enableTrace(true);
         // A 72 x 128 sheet: one block.
@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override {
         headless::reset();
-        ScratchDir::TearDown();
+        InScratchFolder::TearDown();
     }
 };
 

@@ -69,12 +69,13 @@ function launch(args = []) {
 // The tests' hooks into the game, which runs in a worker of the page
 // (packaging/web/worker.js). pageHooks, run in the page before its own
 // scripts, makes globalThis.quillmereTest there: its fields (seed, stopAt,
-// set by the tests; frames, starts, rafCount, read, set by the game's
+// set by the tests; frames, starts, rafCount, read, reads, set by the game's
 // worker) mirror the same object in the newest game worker, whose script it
 // starts with workerHooks first. There the test build's program reads and
 // counts them (platform/web/entry.cpp), and workerHooks adds:
 //   rafCount       the animation frames the game has asked for;
 //   read           the bytes read from the chosen files;
+//   reads          the reads of the chosen files (FileReaderSync calls);
 //   manualFrames   (set before the game starts) animation frames only from
 //                  quillmereTest.send({ticks: [time stamps in ms]});
 //   readPauseMsPerMB (set before) each read of a chosen file takes that
@@ -88,7 +89,7 @@ function workerHooks(initial) {
   function flush() {
     pending = false;
     self.postMessage({quillmereTest: {state: {frames: state.frames, starts: state.starts, rafCount: state.rafCount,
-                                              read: state.read}}});
+                                              read: state.read, reads: state.reads}}});
   }
   function changed() {
     if (!pending) {
@@ -125,6 +126,7 @@ function workerHooks(initial) {
   const readAsArrayBuffer = FileReaderSync.prototype.readAsArrayBuffer;
   FileReaderSync.prototype.readAsArrayBuffer = function (blob) {
     state.read = (state.read | 0) + blob.size;
+    state.reads = (state.reads | 0) + 1;
     changed();
     if (state.readPauseMsPerMB) {
       const until = performance.now() + state.readPauseMsPerMB * blob.size / 1e6;
@@ -164,7 +166,7 @@ function workerHooks(initial) {
 }
 
 function pageHooks(initial, workerSource) {
-  const state = Object.assign({frames: 0, starts: 0, rafCount: 0, read: 0}, initial);
+  const state = Object.assign({frames: 0, starts: 0, rafCount: 0, read: 0, reads: 0}, initial);
   let latest = null;
   const replies = new Map();
   let asked = 0;
