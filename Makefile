@@ -211,7 +211,7 @@ deb:
 
 # Pictures and tables: redraw gamedata/*.png from the maps in art/ and
 # encode the tables from art/tables/ (make art).
-.PHONY: art balance check-course course install
+.PHONY: art balance check-course course install uninstall
 ## Redraws gamedata/*.png from art/ and encodes its tables from art/tables/.
 art: configure
 	@$(BUILD_TARGET) --target art >&2
@@ -277,11 +277,20 @@ course:
 	    { echo "make course SRC=folder-of-utf8-tables DEST=course-folder" >&2; exit 2; }
 	@tools/art/encode-course.sh "$(SRC)" "$(DEST)"
 
-# The game, its data, launcher, desktop entry and icons under PREFIX.
-## Installs the game, its data, launcher, desktop entry and icons under PREFIX.
+# The game, its data, launcher, desktop entry, icons and manual page under
+# PREFIX: everything the build folder makes, so that every file its install
+# rules name is there. tools/install.sh records what it installed, and the
+# folders it made, for make uninstall.
+## Installs the game, its data, launcher, desktop entry, icons and manual page under PREFIX.
 install: configure
-	@$(BUILD_TARGET) --target quillmere quillmere-icons >&2
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	@$(BUILD_TARGET) >&2
+	@tools/install.sh install $(BUILD) "$(PREFIX)"
+
+# What make install put under PREFIX, and the folders it made there that are
+# empty then (not PREFIX, nor a folder that was there before).
+## Removes what make install installed under PREFIX, and the folders it made that are then empty.
+uninstall:
+	@tools/install.sh uninstall $(BUILD) "$(PREFIX)"
 
 # Desktop benchmark: CPU per second of the game's window (its own and the X
 # server's) at both paces beside the bare SDL2 loop presenting all, one band

@@ -43,12 +43,12 @@ add_sources() { packages="$packages dpkg-dev mawk"; want_sources=1; }
 add_deb() { packages="$packages build-essential dpkg-dev debhelper"; }
 for group in "$@"; do
     case "$group" in
-        run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
+        run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
         # The Debian package's build (the deb group) and its checkers:
         # lintian, devscripts (hardening-check), appstream (appstreamcli),
         # desktop-file-utils (desktop-file-validate); util-linux for unshare,
         # which builds it without the network.
-        test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace file lintian devscripts appstream desktop-file-utils util-linux"
+        test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox wmctrl strace file lintian devscripts appstream desktop-file-utils util-linux"
               add_deb ;;
         deb) add_deb ;;
         # The cross compiler with posix threads, GoogleTest's sources for it,
