@@ -1,4 +1,4 @@
-// The window backend on SDL2: the system calls of the shared window code
+// The window backend on SDL2: the window::backend calls of the shared window code
 // (platform/window/window.h) and the problems on standard error.
 //
 // The framebuffer is copied into the window's own surface, not through an
@@ -204,7 +204,7 @@ void handleEvent(const SDL_Event& event) {
 
 } // namespace
 
-namespace window::system {
+namespace window::backend {
 
 bool openWindow(const core::Settings& settings) {
     sdl = Sdl{};
@@ -359,5 +359,5 @@ std::int64_t wallClock() { return clockNow(CLOCK_REALTIME); }
 
 const char* pacingMethod() { return "clock_nanosleep"; }
 
-} // namespace window::system
+} // namespace window::backend
 

@@ -39,7 +39,7 @@ void notePointer(LPARAM lParam) {
     win32::Window& w = win32::window();
     state.pointerX = static_cast<short>(LOWORD(lParam));
     state.pointerY = static_cast<short>(HIWORD(lParam));
-    const window::Size client = window::system::clientSize();
+    const window::Size client = window::backend::clientSize();
     state.pointerInside = state.pointerX >= 0 && state.pointerY >= 0 && state.pointerX < client.width &&
                           state.pointerY < client.height;
     if (!w.trackingLeave) {
@@ -171,7 +171,7 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace win32
 
-namespace window::system {
+namespace window::backend {
 
 void handleEvents() {
     // The first frame's: the start-up has read every file.
@@ -194,4 +194,4 @@ bool waitForEvent() {
 
 int buttonsDown() { return win32::window().buttons; }
 
-} // namespace window::system
+} // namespace window::backend

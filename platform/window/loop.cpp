@@ -10,7 +10,7 @@ int ProcessMessage() {
     using namespace window;
     if (!isOpen()) return -1;
     beginFrame();
-    system::handleEvents();
+    backend::handleEvents();
     dropLateActivatingClick();
     State& events = state();
     if (!events.closed && mustHold()) {
@@ -20,12 +20,12 @@ int ProcessMessage() {
         holdBegan();
         show();
         while (!events.closed && mustHold()) {
-            if (!system::waitForEvent()) break;
+            if (!backend::waitForEvent()) break;
             if (events.repaint) show();
         }
         // The events that came with the activation, a click on the window
         // among them, belong to the hold.
-        system::handleEvents();
+        backend::handleEvents();
         swallowActivatingClick();
         holdEnded();
     }
@@ -39,8 +39,8 @@ int PresentFrame() {
     if (!isOpen()) return -1;
     show();
     variant::framePresented();
-    const std::int64_t shown = system::now();
+    const std::int64_t shown = backend::now();
     const std::int64_t deadline = frameShown(shown);
-    if (deadline > shown) system::sleepUntil(deadline);
+    if (deadline > shown) backend::sleepUntil(deadline);
     return 0;
 }

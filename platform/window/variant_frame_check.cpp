@@ -56,7 +56,7 @@ bool writeFrame(const std::string& path, const core::Framebuffer& frame) {
     return std::fclose(file) == 0;
 }
 
-void pauseBriefly() { window::system::sleepUntil(window::system::now() + 5000000); }
+void pauseBriefly() { window::backend::sleepUntil(window::backend::now() + 5000000); }
 
 } // namespace
 
@@ -70,7 +70,7 @@ void framePresented() {
     if (!path) return;
     const std::string frame = path;
     if (!fileExists(frame + ".ask")) return;
-    window::system::handOverShown();
+    window::backend::handOverShown();
     // Whole or not at all: the test waits for the frame's name to appear.
     const std::string partial = frame + ".part";
     if (!writeFrame(partial, core::writtenFramebuffer()) || std::rename(partial.c_str(), frame.c_str()) != 0) return;
@@ -84,7 +84,7 @@ void heldShown(const core::Framebuffer& picture) {
     if (!path) return;
     const std::string held = std::string(path) + ".held";
     if (!fileExists(held + "-ask")) return;
-    window::system::handOverShown();
+    window::backend::handOverShown();
     const std::string partial = held + ".part";
     if (!writeFrame(partial, picture) || std::rename(partial.c_str(), held.c_str()) != 0) return;
     std::remove((held + "-ask").c_str());

@@ -76,19 +76,19 @@ void swallowActivatingClick() {
     // A click made whole meanwhile is dropped; a button still down is held
     // back until its release.
     const bool pressed = events.leftPressed;
-    events.leftSwallowed = (system::buttonsDown() & 1) != 0;
+    events.leftSwallowed = (backend::buttonsDown() & 1) != 0;
     events.leftPressed = false;
-    shared.activationClickUntil = pressed || events.leftSwallowed ? -1 : system::now() + kActivationClickDelay;
+    shared.activationClickUntil = pressed || events.leftSwallowed ? -1 : backend::now() + kActivationClickDelay;
 }
 
 void dropLateActivatingClick() {
     if (shared.activationClickUntil < 0) return;
     State& events = shared.events;
-    if (system::now() >= shared.activationClickUntil) {
+    if (backend::now() >= shared.activationClickUntil) {
         shared.activationClickUntil = -1;
     } else if (events.leftPressed) {
         shared.activationClickUntil = -1;
-        events.leftSwallowed = (system::buttonsDown() & 1) != 0;
+        events.leftSwallowed = (backend::buttonsDown() & 1) != 0;
         events.leftPressed = false;
     }
 }
@@ -105,12 +105,12 @@ void applyTitle() {
     const std::string& title = core::settings().title;
     if (title == shared.title) return;
     shared.title = title;
-    system::setTitle(title);
+    backend::setTitle(title);
 }
 
 Placement placement() {
     const core::Framebuffer& frame = core::detail::unwrittenFramebuffer();
-    const Size client = system::clientSize();
+    const Size client = backend::clientSize();
     return placeDrawingArea(frame.width, frame.height, client.width, client.height);
 }
 
@@ -125,8 +125,8 @@ const core::Framebuffer* showable(Size& client) {
     if (frame.width <= 0 || frame.height <= 0 ||
         frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height)
         return nullptr;
-    if (!system::readyToShow(frame)) return nullptr;
-    client = system::clientSize();
+    if (!backend::readyToShow(frame)) return nullptr;
+    client = backend::clientSize();
     // A minimised window has no surface to show anything on.
     if (client.width <= 0 || client.height <= 0) return nullptr;
     return &frame;
@@ -135,7 +135,7 @@ const core::Framebuffer* showable(Size& client) {
 void putWhole(const core::Framebuffer& frame, Size client) {
     shared.shown.invalidate();
     shared.shown.update(frame);
-    system::showWhole(frame, placeDrawingArea(frame.width, frame.height, client.width, client.height), client);
+    backend::showWhole(frame, placeDrawingArea(frame.width, frame.height, client.width, client.height), client);
     shared.shownClient = client;
     shared.events.repaint = false;
 }
@@ -160,7 +160,7 @@ void show() {
     }
     const std::vector<core::Rect>& bands = shared.shown.update(*frame);
     if (!bands.empty())
-        system::showBands(*frame, placeDrawingArea(frame->width, frame->height, client.width, client.height), bands);
+        backend::showBands(*frame, placeDrawingArea(frame->width, frame->height, client.width, client.height), bands);
 }
 
 void showWhole() {
@@ -189,12 +189,12 @@ int InitPlatform() {
     shared = Shared{};
     const core::Settings& settings = core::settings();
     shared.title = settings.title;
-    if (!system::openWindow(settings)) return -1;
+    if (!backend::openWindow(settings)) return -1;
     shared.open = true;
     variant::windowOpen();
     core::startCore();
     shared.pacer = FramePacer(settings.refreshRate);
-    system::raiseWindow();
+    backend::raiseWindow();
     variant::windowReady();
     return 0;
 }
@@ -203,7 +203,7 @@ int EndPlatform() {
     using namespace window;
     variant::ending();
     if (!shared.open) return -1;
-    system::closeWindow();
+    backend::closeWindow();
     shared = Shared{};
     core::endCore();
     return 0;
@@ -223,6 +223,6 @@ int GetMousePosition(int* x, int* y) {
 int GetMouseButtons() {
     using namespace window;
     if (!shared.open) return 0;
-    const int buttons = system::buttonsDown() | (shared.events.leftPressed ? 1 : 0);
+    const int buttons = backend::buttonsDown() | (shared.events.leftPressed ? 1 : 0);
     return shared.events.leftSwallowed ? buttons & ~1 : buttons;
 }

@@ -1,5 +1,5 @@
-// What every window backend does alike, and the system calls through which
-// it reaches each backend's own system.
+// What every window backend does alike, and the calls (window::backend)
+// through which it reaches each backend's own side.
 //
 // The shared window code (window.cpp) keeps the window's state, holds the
 // loop while the window is inactive, gives the window the game's title,
@@ -9,8 +9,8 @@
 // loop.cpp adds ProcessMessage and PresentFrame for a backend whose loop may
 // block (sleep until the next frame, wait for an event); a backend that is
 // called back once a frame instead leaves loop.cpp out and calls the pieces
-// below from its call back. Each backend defines the functions of window::system, and its event
-// handling sets the fields of window::state().
+// below from its call back. Each backend defines the functions of
+// window::backend, and its event handling sets the fields of window::state().
 #pragma once
 
 #include <cstdint>
@@ -91,7 +91,7 @@ bool frameDue(std::int64_t now);
 
 // --- What each backend defines ---------------------------------------------
 
-namespace system {
+namespace backend {
 
 // Makes the window, its drawing surface settings.width x settings.height
 // times the system's own scale, with the title; false when no window can be
@@ -136,6 +136,6 @@ std::int64_t wallClock();
 // How sleepUntil sleeps, in a word or two.
 const char* pacingMethod();
 
-} // namespace system
+} // namespace backend
 
 } // namespace window

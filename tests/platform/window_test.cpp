@@ -1,5 +1,5 @@
-// The window logic that every window backend shares, on a system of the
-// test's own: every system call is recorded, and the window system's events
+// The window logic that every window backend shares, on a backend of the
+// test's own: every backend call is recorded, and the window system's events
 // are the test's.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ FakeSystem fake;
 
 } // namespace
 
-namespace window::system {
+namespace window::backend {
 
 bool openWindow(const core::Settings&) { return fake.opens; }
 void raiseWindow() {
@@ -74,7 +74,7 @@ void sleepUntil(std::int64_t deadline) {
 std::int64_t wallClock() { return 0; }
 const char* pacingMethod() { return "test"; }
 
-} // namespace window::system
+} // namespace window::backend
 
 // Images that cannot be loaded report here; these tests load none.
 int ReportProblem(const char*) { return 0; }

@@ -10,7 +10,7 @@
 #include "sim/walker.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/practice_menu.h"
 #include "ui/progress_strip.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using headless::DrawCall;
 using uitest::callsOf;
-using uitest::makeSpell;
+using uitest::spellWithHitRate;
 using uitest::sizeRunState;
 
 const Colour white = MakeColour(255, 255, 255);
@@ -60,7 +60,7 @@ protected:
     // Two spells of stage 1 with labels A at (100, 40) and B at (100, 50),
     // and the EX label at (10, 40).
     static void setUpMenu() {
-        spells = {makeSpell("A", 1, 10.0), makeSpell("B", 1, 20.0)};
+        spells = {spellWithHitRate("A", 1, 10.0), spellWithHitRate("B", 1, 20.0)};
         sizeRunState(1);
         runState.stageReached[1] = true;
         rebuildPracticeMenu();
@@ -185,7 +185,7 @@ TEST_F(Buttons, ClickingTheFastToggleDrawsTheNormalOneInTheSameFrame) {
 
 TEST_F(Buttons, NewPaceShowsInTheStripFromTheNextFrame) {
     loadButtonImages();
-    spells = {makeSpell("s", 1, 10.0, 3)};
+    spells = {spellWithHitRate("s", 1, 10.0, 3)};
     sizeRunState(1);
     walkers = {Walker{0, 0, 0, 0, 0, 0, 0}};
     // The strip is drawn before the buttons are handled, as in a frame.
@@ -308,7 +308,7 @@ class FastPace : public Buttons {
 protected:
     void SetUp() override {
         Buttons::SetUp();
-        spells = {makeSpell("A", 1, 10.0, 1000000), makeSpell("B", 1, 20.0, 1000000)};
+        spells = {spellWithHitRate("A", 1, 10.0, 1000000), spellWithHitRate("B", 1, 20.0, 1000000)};
         sizeRunState(1);
         runState.stageReached[1] = true;
         rebuildPracticeMenu();
@@ -368,7 +368,7 @@ TEST_F(FastPace, APressThatBeganOffTheLabelsStaysHeldThroughAnAttempt) {
 // A click, and then an attempt that rebuilds the menu with another label
 // where the chosen one was: the button still held does not choose it.
 TEST_F(Buttons, TheClickThatRebuiltTheMenuDoesNotActOnALabelThatAppearsUnderIt) {
-    spells = {makeSpell("A", 0, 10.0), makeSpell("B", 1, 20.0)};
+    spells = {spellWithHitRate("A", 0, 10.0), spellWithHitRate("B", 1, 20.0)};
     sizeRunState(3);
     runState.stageReached[1] = true;
     rebuildPracticeMenu();   // 1ステージ at (10, 40), EXステージ at (10, 50)

@@ -33,13 +33,12 @@ inline std::string readFile(const std::string& name) {
     return bytes;
 }
 
-class ScratchDir : public ::testing::Test {
+class InScratchFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = folder_.path();
-        ASSERT_FALSE(dir_.empty());
+        ASSERT_FALSE(folder_.path().empty());
         oldDir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        std::filesystem::current_path(folder_.path());
         clearState();
     }
     void TearDown() override {
@@ -51,6 +50,5 @@ protected:
     virtual void clearState() { clearTables(); }
     static void clearTables() { ::clearTables(); }
     ScratchFolder folder_;   // removed when the test object goes
-    std::string dir_;
     std::filesystem::path oldDir_;
 };

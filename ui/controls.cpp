@@ -1,5 +1,6 @@
-// The speed toggle, the practice labels' drawing and all mouse input.
-#include "ui/buttons.h"
+// The controls: the practice labels and the speed toggle, their drawing and
+// all mouse input.
+#include "ui/controls.h"
 
 #include <cstddef>
 

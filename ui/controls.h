@@ -1,4 +1,5 @@
-// The speed toggle, the practice labels' drawing and all mouse input.
+// The controls: the practice labels and the speed toggle, their drawing and
+// all mouse input.
 #pragma once
 
 #include <cstdint>
