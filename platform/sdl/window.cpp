@@ -94,7 +94,7 @@ void tellNoDisplay() {
 void toPixels(int& x, int& y) {
     int pointsWide = 0, pointsHigh = 0;
     SDL_GetWindowSize(sdl.window, &pointsWide, &pointsHigh);
-    const window::Size pixels = window::system::clientSize();
+    const window::Size pixels = window::backend::clientSize();
     if (pointsWide > 0 && pointsHigh > 0 && (pixels.width != pointsWide || pixels.height != pointsHigh)) {
         x = static_cast<int>(static_cast<long long>(x) * pixels.width / pointsWide);
         y = static_cast<int>(static_cast<long long>(y) * pixels.height / pointsHigh);
