@@ -1054,7 +1054,8 @@ async function requestsIn(browser, servers) {
 }
 
 // The page itself: its title, the icon, the manifest and everything it
-// names, the game's licence (LICENSE) and the font's linked, the project's
+// names, the game's licence (LICENSE) and the font's linked, the authors'
+// guide (docs/courses.md) linked from the help, the project's
 // version (CMakeLists.txt's project()) shown, the help; and a browser that cannot
 // make the canvas is told so in words.
 async function pageItself(browser, servers) {
@@ -1072,6 +1073,7 @@ async function pageItself(browser, servers) {
       largest: Math.max(...manifest.icons.map((icon) => parseInt(icon.sizes, 10))), icons,
       licence: await ok(document.querySelector('a[href="font-licence.txt"]').href),
       gameLicence: await (await fetch(document.querySelector('a[href="licence.txt"]').href)).text(),
+      guide: await (await fetch(document.querySelector('a[href="courses.txt"]').href)).text(),
       version: document.getElementById('version').textContent,
       help: document.querySelector('main').textContent.includes('What each practice choice trains'),
       // Told to screen readers as they change; the notice for a browser
@@ -1087,6 +1089,7 @@ async function pageItself(browser, servers) {
   assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 512,
                                  icons: found.icons.map(() => true), licence: true, help: true,
                                  gameLicence: fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
+                                 guide: fs.readFileSync(path.join(root, 'docs', 'courses.md'), 'utf8'),
                                  version: fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8')
                                      .match(/project\(Quillmere VERSION ([0-9.]+)/)[1]});
 
