@@ -1,4 +1,5 @@
-// The web page's versions, in Debian's Chromium, headless: a new build put
+// The web page's versions, in the engine that QUILLMERE_BROWSER names
+// (lib.js): a new build put
 // on the host reaches a returning visitor, an open tab keeps its own build,
 // two copies of the page on one host keep their own offline copies, and the
 // same sources give the same files. One case a run:
@@ -67,8 +68,10 @@ function host() {
     }
     response.writeHead(200, {...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
     const data = fs.readFileSync(file);
-    seen.bytes = data.length;
-    response.end(data);
+    // (With the tests' loader, as lib.serve gives pages.)
+    const body = path.extname(file) === '.html' ? lib.withInitLoader(data) : data;
+    seen.bytes = body.length;
+    response.end(body);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
@@ -639,7 +642,7 @@ const CASES = {update, 'update-older': update, 'update-rollback': update, 'lone-
                'takeover-reload': takeoverReload, 'reload-among-tabs': reloadAmongTabs,
                'takeover-waits-course': takeoverWaitsCourse, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
 
-(async () => {
+lib.runCase(caseName, async () => {
   const test = CASES[caseName];
   if (!test) throw new Error('no case ' + caseName + ' (' + Object.keys(CASES).join(', ') + ')');
   if (test === reproducible) {
@@ -654,8 +657,4 @@ const CASES = {update, 'update-older': update, 'update-rollback': update, 'lone-
       fs.rmSync(work, {recursive: true, force: true});
     }
   }
-  console.log('PASS ' + caseName);
-})().catch((error) => {
-  console.error('FAIL ' + caseName + ': ' + (error && error.stack || error));
-  process.exit(1);
 });
