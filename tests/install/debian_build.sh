@@ -3,9 +3,10 @@
 # deb builds them (tools/debian-package.sh: a clean export, its source
 # package, dpkg-buildpackage -us -uc), both at once and without the network
 # (unshare --net), into DIR/one and DIR/two for the tests that read them. The
-# second build runs in another folder, with another time zone, locale, umask
-# and number of jobs, so that whatever of these leaked into the packages
-# makes them differ. Where dpkg-buildpackage or debhelper is missing,
+# second build runs in another folder, with another time zone, locale, umask,
+# home folder, number of jobs and (where unshare gives it a namespace of its
+# own) host name, so that whatever of these leaked into the packages makes
+# them differ. Where dpkg-buildpackage or debhelper is missing,
 # DIR/skipped says so and the tests skip.
 #   debian_build.sh SOURCE_DIR DIR
 src=$1
@@ -25,10 +26,11 @@ unmet=$(cd "$src" && dpkg-checkbuilddeps 2>&1) ||
 
 # A network namespace of its own: as root at once, otherwise in a user
 # namespace where this user stands for root.
-if unshare --net true 2>/dev/null; then
-    offline="unshare --net"
-elif unshare --map-root-user --net true 2>/dev/null; then
-    offline="unshare --map-root-user --net"
+# (and of host names, for the second build's).
+if unshare --net --uts true 2>/dev/null; then
+    offline="unshare --net --uts"
+elif unshare --map-root-user --net --uts true 2>/dev/null; then
+    offline="unshare --map-root-user --net --uts"
 else
     offline=""
     echo "NOTE: unshare cannot make a network namespace here: the packages are built with the network"
@@ -40,8 +42,10 @@ start=$SECONDS
 $offline env JOBS=3 TZ=UTC LC_ALL=C.UTF-8 sh -c 'umask 022; exec "$0" "$@"' \
     "$src/tools/debian-package.sh" "$dir/one" "$dir/work" >"$dir/one.list" 2>"$dir/one.log" &
 one=$!
-$offline env JOBS=2 TZ=Asia/Tokyo LC_ALL=C sh -c 'umask 002; exec "$0" "$@"' \
-    "$src/tools/debian-package.sh" "$dir/two" "$second/elsewhere/work" >"$dir/two.list" 2>"$dir/two.log" &
+$offline env JOBS=2 TZ=Asia/Tokyo LC_ALL=C HOME="$second/home" \
+    sh -c 'umask 002; [ -z "$1" ] || hostname quillmere-second-build; shift; exec "$0" "$@"' \
+    "$src/tools/debian-package.sh" "${offline:+uts}" "$dir/two" "$second/elsewhere/work" \
+    >"$dir/two.list" 2>"$dir/two.log" &
 two=$!
 status=0
 wait "$one" || { tail -n 40 "$dir/one.log" >&2; echo "FAIL: the first package build failed" >&2; status=1; }
