@@ -105,6 +105,13 @@
     activityChanged();
   });
   document.addEventListener('visibilitychange', activityChanged);
+  // A page shown again from the browser's back-forward cache hears of no
+  // focus or visibility it gained while it was away: both read again.
+  window.addEventListener('pageshow', function (event) {
+    if (!event.persisted) return;
+    focused = document.hasFocus() || window.top !== window;
+    activityChanged();
+  });
   // A press on the page gives it the focus (a frame's page gets no focus
   // event when the press is its first).
   document.addEventListener('pointerdown', function () {
@@ -245,6 +252,9 @@
         (error) => name + ' (' + error.message + ')')))).filter(Boolean);
     cannotPlay('The game could not be loaded: ' +
                (missing.length ? 'the server did not give ' + missing.join(', ') : words) + '.');
+    // Loaded once more (once), into the version the host or this browser
+    // holds now: a new version may have taken over while this page loaded.
+    if (window.quillmereLoad) window.quillmereLoad.again();
   }
 
   const MB = 1000 * 1000;
@@ -260,6 +270,7 @@
       const done = r.size >= 10 * MB ? Math.round(r.done / MB) : (r.done / MB).toFixed(1);
       say('Reading ' + r.name + ': ' + done + ' of ' + of + ' MB');
     } else if (message.started) {
+      if (window.quillmereLoad) window.quillmereLoad.played();
       // (The shipped course's status stays as it is: empty, or a word
       // about a folder that was not played.)
       if (current.course) say('Playing ' + current.course.name);
@@ -343,18 +354,70 @@
 
   const courseTools = window.quillmereCourseTools;
 
+  function play(name, entries) {
+    start({name: name, files: entries});
+    if (courseTools) courseTools.chosen(name, entries);
+  }
+
+  // The zip reader (course-zip.js), loaded the first time a zip is chosen.
+  let zipReader = null;
+  function zipCode() {
+    if (!zipReader) {
+      zipReader = new Promise(function (resolve, reject) {
+        const script = document.createElement('script');
+        script.src = 'course-zip.js';
+        script.onload = () => resolve(window.quillmereZip);
+        script.onerror = function () {
+          zipReader = null;
+          reject(new Error('the page\'s zip reader did not load'));
+        };
+        document.head.appendChild(script);
+      });
+    }
+    return zipReader;
+  }
+
+  // A zip is played as the folder it holds, unless something newer was
+  // chosen meanwhile.
+  async function playZip(zip) {
+    const mine = ++generation;
+    say('Reading ' + zip.name);
+    try {
+      const reader = await zipCode();
+      const {files} = await reader.course(zip, function (done, total) {
+        if (mine === generation) say('Unpacking ' + zip.name + ': ' + done + ' of ' + total + ' files');
+      });
+      if (mine === generation) play(zip.name, files);
+    } catch (error) {
+      if (mine === generation) say(error.message);
+    }
+  }
+
+  const isZip = (entry) => !entry.path.includes('/') && /\.zip$/i.test(entry.path);
+
   function playChosen(name, entries) {
     if (!entries.length) {
       say('That folder holds no files.');
       return;
     }
-    const inside = courseTools && courseTools.folderInside(name, entries);
+    const hasCourse = entries.some((entry) => entry.path === 'spell.csv');
+    const inside = !hasCourse && courseTools && courseTools.folderInside(name, entries);
     if (inside) {
       say(inside);
       return;
     }
-    start({name: name, files: entries});
-    if (courseTools) courseTools.chosen(name, entries);
+    // No course, but a zip beside: the zip's course.
+    const zips = hasCourse ? [] : entries.filter(isZip);
+    if (zips.length === 1) {
+      playZip(zips[0].file);
+      return;
+    }
+    if (zips.length > 1) {
+      say('The folder ' + name + ' holds no course but ' + zips.length + ' zip files (' +
+          zips.map((entry) => entry.path).join(', ') + '): drop the one to play on the page.');
+      return;
+    }
+    play(name, entries);
   }
 
   // From the picker: paths as "folder/sub/file".

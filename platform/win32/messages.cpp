@@ -61,6 +61,12 @@ void buttonUp(int bit, LPARAM lParam) {
     notePointer(lParam);
     w.buttons &= ~bit;
     if (w.buttons == 0) ReleaseCapture();
+    window::State& state = window::state();
+    if (bit == 1 && state.leftSwallowed) {
+        // The click that went on from a hold is over; the next is the game's.
+        state.leftSwallowed = false;
+        state.leftPressed = false;
+    }
 }
 
 void dispatch(const MSG& message) {
@@ -100,6 +106,7 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         } else {
             state.active = false;
             window().buttons = 0;
+            state.leftSwallowed = false;
         }
         return 0;
     case WM_ACTIVATE:

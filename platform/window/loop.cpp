@@ -11,15 +11,22 @@ int ProcessMessage() {
     if (!isOpen()) return -1;
     beginFrame();
     backend::handleEvents();
+    dropLateActivatingClick();
     State& events = state();
     if (!events.closed && mustHold()) {
         // Hold without using the processor until the window is active
-        // again, putting the last frame back whenever the window system has
-        // lost it.
+        // again, showing the last frame under the paused sign, and putting
+        // that back whenever the window system has lost it.
+        holdBegan();
+        show();
         while (!events.closed && mustHold()) {
             if (!backend::waitForEvent()) break;
             if (events.repaint) show();
         }
+        // The events that came with the activation, a click on the window
+        // among them, belong to the hold.
+        backend::handleEvents();
+        swallowActivatingClick();
         holdEnded();
     }
     if (events.closed) return -1;

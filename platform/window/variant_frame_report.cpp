@@ -44,6 +44,7 @@ void frameTimed(std::int64_t shown) {
     last = shown;
 }
 
+void heldShown(const core::Framebuffer&) {}
 void held() { ++holds; }
 
 void ending() {

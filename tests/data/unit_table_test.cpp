@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/records.h"
+#include "data/table_columns.h"
 #include "data/unit_table.h"
 #include "platform/headless/headless.h"
 #include "tests/support/in_scratch_folder.h"
@@ -30,7 +31,7 @@ std::vector<std::string> platformCalls() {
     return calls;
 }
 
-const char* const header = "id,column,row,image,name\n";
+const std::string header = headerLine(kUnitTable);
 
 class UnitTable : public InScratchFolder {
 protected:
