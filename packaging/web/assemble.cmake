@@ -9,8 +9,8 @@
 #         -DSTAGE=... -DOUT=... -DNODE=... -P assemble.cmake
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
-file(COPY ${SOURCES}/index.html ${SOURCES}/page.js ${SOURCES}/worker.js ${SOURCES}/course-tools.js ${SOURCES}/update.js
-     ${SOURCES}/quillmere.webmanifest DESTINATION ${STAGE})
+file(COPY ${SOURCES}/index.html ${SOURCES}/page.js ${SOURCES}/worker.js ${SOURCES}/course-tools.js ${SOURCES}/course-zip.js
+     ${SOURCES}/update.js ${SOURCES}/quillmere.webmanifest DESTINATION ${STAGE})
 file(COPY ${PROGRAM}/quillmere.js ${PROGRAM}/quillmere.wasm ${PROGRAM}/quillmere.data DESTINATION ${STAGE})
 file(COPY_FILE ${ICONS}/32x32/quillmere.png ${STAGE}/icon-32.png)
 file(COPY_FILE ${ICONS}/256x256/quillmere.png ${STAGE}/icon-256.png)

@@ -354,18 +354,70 @@
 
   const courseTools = window.quillmereCourseTools;
 
+  function play(name, entries) {
+    start({name: name, files: entries});
+    if (courseTools) courseTools.chosen(name, entries);
+  }
+
+  // The zip reader (course-zip.js), loaded the first time a zip is chosen.
+  let zipReader = null;
+  function zipCode() {
+    if (!zipReader) {
+      zipReader = new Promise(function (resolve, reject) {
+        const script = document.createElement('script');
+        script.src = 'course-zip.js';
+        script.onload = () => resolve(window.quillmereZip);
+        script.onerror = function () {
+          zipReader = null;
+          reject(new Error('the page\'s zip reader did not load'));
+        };
+        document.head.appendChild(script);
+      });
+    }
+    return zipReader;
+  }
+
+  // A zip is played as the folder it holds, unless something newer was
+  // chosen meanwhile.
+  async function playZip(zip) {
+    const mine = ++generation;
+    say('Reading ' + zip.name);
+    try {
+      const reader = await zipCode();
+      const {files} = await reader.course(zip, function (done, total) {
+        if (mine === generation) say('Unpacking ' + zip.name + ': ' + done + ' of ' + total + ' files');
+      });
+      if (mine === generation) play(zip.name, files);
+    } catch (error) {
+      if (mine === generation) say(error.message);
+    }
+  }
+
+  const isZip = (entry) => !entry.path.includes('/') && /\.zip$/i.test(entry.path);
+
   function playChosen(name, entries) {
     if (!entries.length) {
       say('That folder holds no files.');
       return;
     }
-    const inside = courseTools && courseTools.folderInside(name, entries);
+    const hasCourse = entries.some((entry) => entry.path === 'spell.csv');
+    const inside = !hasCourse && courseTools && courseTools.folderInside(name, entries);
     if (inside) {
       say(inside);
       return;
     }
-    start({name: name, files: entries});
-    if (courseTools) courseTools.chosen(name, entries);
+    // No course, but a zip beside: the zip's course.
+    const zips = hasCourse ? [] : entries.filter(isZip);
+    if (zips.length === 1) {
+      playZip(zips[0].file);
+      return;
+    }
+    if (zips.length > 1) {
+      say('The folder ' + name + ' holds no course but ' + zips.length + ' zip files (' +
+          zips.map((entry) => entry.path).join(', ') + '): drop the one to play on the page.');
+      return;
+    }
+    play(name, entries);
   }
 
   // From the picker: paths as "folder/sub/file".

@@ -6,6 +6,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const {execFileSync} = require('child_process');
 const puppeteer = require('puppeteer-core');
 
 const TYPES = {
@@ -68,12 +69,13 @@ function launch(args = []) {
 // The tests' hooks into the game, which runs in a worker of the page
 // (packaging/web/worker.js). pageHooks, run in the page before its own
 // scripts, makes globalThis.quillmereTest there: its fields (seed, stopAt,
-// set by the tests; frames, starts, rafCount, read, set by the game's
+// set by the tests; frames, starts, rafCount, read, reads, set by the game's
 // worker) mirror the same object in the newest game worker, whose script it
 // starts with workerHooks first. There the test build's program reads and
 // counts them (platform/web/entry.cpp), and workerHooks adds:
 //   rafCount       the animation frames the game has asked for;
 //   read           the bytes read from the chosen files;
+//   reads          the reads of the chosen files (FileReaderSync calls);
 //   manualFrames   (set before the game starts) animation frames only from
 //                  quillmereTest.send({ticks: [time stamps in ms]});
 //   readPauseMsPerMB (set before) each read of a chosen file takes that
@@ -87,7 +89,7 @@ function workerHooks(initial) {
   function flush() {
     pending = false;
     self.postMessage({quillmereTest: {state: {frames: state.frames, starts: state.starts, rafCount: state.rafCount,
-                                              read: state.read}}});
+                                              read: state.read, reads: state.reads}}});
   }
   function changed() {
     if (!pending) {
@@ -124,6 +126,7 @@ function workerHooks(initial) {
   const readAsArrayBuffer = FileReaderSync.prototype.readAsArrayBuffer;
   FileReaderSync.prototype.readAsArrayBuffer = function (blob) {
     state.read = (state.read | 0) + blob.size;
+    state.reads = (state.reads | 0) + 1;
     changed();
     if (state.readPauseMsPerMB) {
       const until = performance.now() + state.readPauseMsPerMB * blob.size / 1e6;
@@ -163,7 +166,7 @@ function workerHooks(initial) {
 }
 
 function pageHooks(initial, workerSource) {
-  const state = Object.assign({frames: 0, starts: 0, rafCount: 0, read: 0}, initial);
+  const state = Object.assign({frames: 0, starts: 0, rafCount: 0, read: 0, reads: 0}, initial);
   let latest = null;
   const replies = new Map();
   let asked = 0;
@@ -290,9 +293,9 @@ function cellWidth(rgb) {
 // A course as the desktop tests make it (tests/courses/check_course.sh):
 // the shipped pictures, the base tables, then the case's own files, less
 // the names its file `remove` lists. Returns the folder, named name.
-function makeCourse(root, name, fixture) {
+// fixtures: where the cases are (tests/fixtures/courses unless given).
+function makeCourse(root, name, fixture, fixtures = path.join(root, 'tests/fixtures/courses')) {
   const gamedata = path.join(root, 'gamedata');
-  const fixtures = path.join(root, 'tests/fixtures/courses');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-web-'));
   const course = path.join(work, name);
   fs.mkdirSync(course);
@@ -316,6 +319,30 @@ function makeCourse(root, name, fixture) {
     }
   }
   return {folder: course, remove: () => fs.rmSync(work, {recursive: true, force: true})};
+}
+
+// The lines the game writes for a fixture course, as its expected-check.txt
+// gives them (tests/courses/course_lib.sh): every finding but the summary
+// and the balance run's play-time findings, after the game's prefix.
+function expectedGameLines(fixtures, name) {
+  const file = path.join(fixtures, name, 'expected-check.txt');
+  if (name === 'shipped' || !fs.existsSync(file)) return [];
+  return fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).slice(0, -1)
+    .filter((line) => !/^spell\.csv: warning: (the best strategy|no strategy finishes) /.test(line))
+    .map((line) => 'quillmere: in COURSE: ' + line);
+}
+
+// The table cases of tests/fixtures/courses/tables.txt made into fixture
+// folders (tests/courses/table_cases.sh) in a new temporary folder: its
+// path, the cases' names, and a function that removes it.
+function makeTableCases(root) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-table-cases-'));
+  const fixtures = path.join(work, 'fixtures');
+  const names = execFileSync('bash', [path.join(root, 'tests/courses/table_cases.sh'),
+                                      path.join(root, 'tests/fixtures/courses/tables.txt'),
+                                      path.join(root, 'tests/fixtures/courses'), fixtures], {encoding: 'utf8'})
+    .split('\n').filter(Boolean);
+  return {fixtures, names, remove: () => fs.rmSync(work, {recursive: true, force: true})};
 }
 
 // Chooses a folder in the page's folder picker, as a player would.
@@ -345,4 +372,4 @@ function problemLines(page) {
 }
 
 module.exports = {serve, launch, hook, openTestPage, frames, waitFrames, canvasPixels, pageFrames, pagePoint, barRuns, cellWidth,
-                  makeCourse, chooseFolder, starts, waitStart, problemLines};
+                  makeCourse, expectedGameLines, makeTableCases, chooseFolder, starts, waitStart, problemLines};

@@ -12,6 +12,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const lib = require('./lib');
+const zip = require('./zip');
 
 const [caseName, pageDir, testPageDir, reference, root] = process.argv.slice(2);
 const SEED = 7;
@@ -230,6 +231,39 @@ async function focusRace(browser, servers) {
   }
 }
 
+// The game asks for one animation frame at a time, however often the page
+// is hidden and shown again while a frame is pending: over three such
+// cycles, 10 ticks of the test's own animation frames ask for 10 more each
+// time (two pending frames would ask for 20, then 30).
+async function frameRequests(browser, servers) {
+  const page = await lib.openTestPage(browser, servers.test.url, {manualFrames: true});
+  await page.waitForFunction(() => globalThis.quillmereTest.rafCount >= 1);
+  let time = 100000;
+  const tick = async (n) => {
+    const ticks = [];
+    for (let i = 0; i < n; ++i) ticks.push(time += 1000 / 60);
+    const before = await page.evaluate(() => globalThis.quillmereTest.rafCount);
+    await page.evaluate((t) => globalThis.quillmereTest.send({ticks: t}), ticks);
+    // The worker has handled the ticks and told its counts once it answers.
+    await page.evaluate(() => globalThis.quillmereTest.pixels());
+    return (await page.evaluate(() => globalThis.quillmereTest.rafCount)) - before;
+  };
+  await tick(30);
+  assert.ok((await lib.frames(page)) >= 20, 'the game did not run on the test\'s ticks');
+  const asked = [await tick(10)];
+  for (let cycle = 0; cycle < 3; ++cycle) {
+    // Hidden and shown again before the pending frame comes.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    asked.push(await tick(10));
+  }
+  assert.deepStrictEqual(asked, [10, 10, 10, 10], 'animation frames asked for in 10 ticks, cycle after cycle');
+}
+
 // Animation frames with time stamps of the test's own, at 120 and 144 a
 // second (a fast display): two seconds of them give the game its 120 frames.
 async function fastDisplay(browser, servers) {
@@ -325,44 +359,269 @@ async function dropped(browser, servers) {
   await checkFrame(page, 30, expected[30], 'dropped course');
 }
 
-// Every broken course of the desktop's course tests gives the page the
-// lines it gives the desktop's standard error (the folder's name aside), in
-// the console too, and a game that keeps running. Courses that only the
-// check finds fault with give no line at all.
+// Courses chosen one after another: the program is fetched and compiled
+// once for them all, and a line that a replaced game's worker sends after
+// the next course has started (its message already under way) never lands
+// among the new course's problems.
+async function replacedGame(browser, servers) {
+  const course = lib.makeCourse(root, 'my-course', 'shipped');
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 900, height: 700});
+    await lib.hook(page, {});
+    await page.evaluateOnNewDocument(() => {
+      globalThis.compiled = 0;
+      for (const name of ['compile', 'compileStreaming']) {
+        const native = WebAssembly[name];
+        WebAssembly[name] = function (...args) {
+          ++globalThis.compiled;
+          return native.apply(this, args);
+        };
+      }
+      globalThis.gameWorkers = [];
+      const Hooked = window.Worker;
+      window.Worker = function (url, options) {
+        const worker = new Hooked(url, options);
+        if (String(url).startsWith('blob:')) globalThis.gameWorkers.push(worker);
+        return worker;
+      };
+      window.Worker.prototype = Hooked.prototype;
+    });
+    await page.goto(servers.test.url);
+    await lib.waitStart(page, 1, 5);
+    for (let n = 2; n <= 4; ++n) {
+      if (n === 3) await page.click('#shipped');
+      else await lib.chooseFolder(page, course.folder);
+      await lib.waitStart(page, n, 5);
+      // The game before this one says something after all.
+      await page.evaluate(() => {
+        const old = globalThis.gameWorkers[globalThis.gameWorkers.length - 2];
+        old.dispatchEvent(new MessageEvent('message', {data: {line: 'quillmere: a line of the replaced game', error: true}}));
+        old.dispatchEvent(new MessageEvent('message', {data: {reading: {name: 'spell.csv', done: 1, size: 2}}}));
+      });
+      await lib.pageFrames(page, 2);
+      assert.deepStrictEqual(await lib.problemLines(page), [], 'game ' + n + ': the lines under the picture');
+      assert.ok(!/Reading/.test(await page.evaluate(() => document.getElementById('status').textContent)),
+                'game ' + n + ': the replaced game\'s reading shown');
+    }
+    assert.strictEqual(await page.evaluate(() => globalThis.gameWorkers.length), 4, 'game workers started');
+    assert.strictEqual(await page.evaluate(() => globalThis.compiled), 1, 'times the program was compiled');
+  } finally {
+    course.remove();
+  }
+}
+
+// The canvas stands where the game places the picture, to the device
+// pixel, also when the room left beside it is odd: a click on the right
+// half of the shown pixel just left of a label's edge (and on the lower
+// half of the one just above it) misses the label, as the game's hit test
+// has it, and one pixel further in chooses it. (The label EXステージ:
+// x 10 and y 50 its edges, outside by the game's strict hit test.)
+async function oddPlacement(browser, servers) {
+  for (const ratio of [1, 2]) {
+    const own = ratio === 1 ? browser : await lib.launch(['--force-device-scale-factor=' + ratio]);
+    try {
+      const page = await own.newPage();
+      await page.setViewport({width: 900, height: 700});
+      await lib.hook(page, {seed: SEED});
+      await page.goto(servers.test.url);
+      await lib.waitFrames(page, 60);
+      // A stage whose room beside and below a 2x picture is odd in device pixels.
+      const fit = () => page.evaluate(() => {
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        return [Math.round(stage.width * devicePixelRatio), Math.round(stage.height * devicePixelRatio)];
+      });
+      for (let i = 0; i < 8; ++i) {
+        const [w, h] = await fit();
+        const scale = Math.min(Math.floor(w / 400), Math.floor(h / 300));
+        if ((w - 400 * scale) % 2 && (h - 300 * scale) % 2) break;
+        const view = page.viewport();
+        await page.setViewport({width: view.width + ((w - 400 * scale) % 2 ? 0 : 1),
+                                height: view.height + ((h - 300 * scale) % 2 ? 0 : 1)});
+        await lib.pageFrames(page, 3);
+      }
+      const [w, h] = await fit();
+      const scale = Math.min(Math.floor(w / 400), Math.floor(h / 300));
+      assert.ok((w - 400 * scale) % 2 && (h - 300 * scale) % 2, 'no stage with odd room: ' + w + ' x ' + h);
+      // (x, y): device pixel ex, ey of the shown game pixel (gx, gy).
+      const at = (gx, ex, gy, ey) => page.evaluate((a, b, c, d) => {
+        const box = document.getElementById('game').getBoundingClientRect();
+        const s = box.width * devicePixelRatio / 400;
+        return {x: box.left + (a * s + b + 0.5) / devicePixelRatio, y: box.top + (c * s + d + 0.5) / devicePixelRatio};
+      }, gx, ex, gy, ey);
+      const chosenPixels = async () => {
+        // (The pointer leaves once a frame has seen the press.)
+        await lib.waitFrames(page, (await lib.frames(page)) + 3);
+        await page.mouse.move(1, 1);
+        await lib.waitFrames(page, (await lib.frames(page)) + 5);
+        const rgb = await lib.canvasPixels(page);
+        let chosen = 0;
+        for (let y = 50; y < 60; ++y) {
+          for (let x = 0; x < 130; ++x) {
+            const i = (y * 400 + x) * 3;
+            if (rgb[i] === 128 && rgb[i + 1] === 192 && rgb[i + 2] === 128) ++chosen;
+          }
+        }
+        return chosen;
+      };
+      const label = ratio + ', ' + w + ' x ' + h + ' device pixels';
+      assert.strictEqual(await chosenPixels(), 0, label + ': EX chosen before any click');
+      for (const [gx, ex, gy, ey] of [[10, scale - 1, 54, 0], [20, 0, 50, scale - 1]]) {
+        const point = await at(gx, ex, gy, ey);
+        await page.mouse.click(point.x, point.y);
+        assert.strictEqual(await chosenPixels(), 0, label + ': a click on the edge pixel (' + gx + ', ' + gy + ') chose EX');
+      }
+      const inside = await at(11, 0, 51, 0);
+      await page.mouse.click(inside.x, inside.y);
+      assert.ok((await chosenPixels()) > 0, label + ': a click on pixel (11, 51) did not choose EX');
+      await page.close();
+    } finally {
+      if (own !== browser) await own.close();
+    }
+  }
+}
+
+// Drops a file (name, bytes) on the page.
+function dropFile(page, name, bytes) {
+  return page.evaluate((fileName, data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], fileName));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, name, bytes.toString('base64'));
+}
+
+// A course as a zip, dropped or in a chosen folder of its own, plays pixel
+// for pixel as its folder does: deflated entries one folder down with
+// names in code page 932 (a picture named キャラ.png by unit.csv), and
+// stored entries at the zip's root with UTF-8 names in zip64 records. A
+// zip the page cannot read is named so, and no game starts.
+async function zipCourse(browser, servers) {
+  const course = lib.makeCourse(root, 'zipped', 'sjis-name');
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-zip-'));
+  try {
+    const expected = referenceFrames(course.folder, [1, 30]);
+    // The picture's name as unit.csv spells it, in code page 932.
+    const unitLine = fs.readFileSync(path.join(course.folder, 'unit.csv'), 'latin1').split('\r\n')[1];
+    const sjisName = Buffer.from(unitLine.split(',')[3], 'latin1');
+    assert.ok(sjisName.some((b) => b >= 0x80), 'unit.csv names no Japanese picture');
+    const names = fs.readdirSync(course.folder);
+    const entries = (prefix, utf8, method) => names.map((name) => ({
+      name: Buffer.concat([Buffer.from(prefix), /^[\x20-\x7e]*$/.test(name) || utf8 ? Buffer.from(name) : sjisName]),
+      data: fs.readFileSync(path.join(course.folder, name)), utf8, method,
+    }));
+    // Beside it another picture, キョラ.png: read as anything but code page
+    // 932 (as UTF-8, its bytes invalid) the two names would be one.
+    const decoyName = Buffer.from(sjisName);
+    decoyName[3] = 0x87;
+    const decoy = (prefix) => ({name: Buffer.concat([Buffer.from(prefix), decoyName]), method: 8,
+                                data: fs.readFileSync(path.join(course.folder, 'guests.png'))});
+    const page = await lib.openTestPage(browser, servers.test.url, {seed: SEED});
+    await lib.waitFrames(page, 5);
+    const status = () => page.evaluate(() => document.getElementById('status').textContent);
+
+    const plays = [
+      {label: 'deflated, code page 932 names, in a folder', how: 'drop',
+       zip: zip.makeZip([{name: Buffer.from('zipped/'), data: Buffer.alloc(0), method: 0},
+                         ...entries('zipped/', false, 8), decoy('zipped/')])},
+      {label: 'stored, UTF-8 names, zip64', how: 'folder', zip: zip.makeZip(entries('', true, 0), {zip64: true})},
+    ];
+    for (const c of plays) {
+      await page.evaluate(() => { globalThis.quillmereTest.stopAt = 0; });
+      const started = await lib.starts(page);
+      if (c.how === 'drop') {
+        await dropFile(page, 'my-course.zip', c.zip);
+      } else {
+        const folder = path.join(work, 'download');
+        fs.mkdirSync(folder);
+        fs.writeFileSync(path.join(folder, 'my-course.zip'), c.zip);
+        await lib.chooseFolder(page, folder);
+      }
+      // Started, or refused in words.
+      await page.waitForFunction((n) => globalThis.quillmereTest.starts > n ||
+                                 !/^(Reading|Unpacking) /.test(document.getElementById('status').textContent),
+                                 {polling: 20, timeout: 60000}, started);
+      assert.strictEqual(await lib.starts(page), started + 1, c.label + ': no game started; the status: ' + await status());
+      await checkFrame(page, 1, expected[1], c.label);
+      await checkFrame(page, 30, expected[30], c.label);
+      assert.deepStrictEqual(await lib.problemLines(page), [], c.label + ': the lines under the picture');
+      assert.strictEqual(await status(), 'Playing my-course.zip', c.label + ': the status');
+    }
+
+    const spells = (entry) => entry.name.toString() === 'spell.csv';
+    const refused = [
+      {label: 'encrypted', bytes: zip.makeZip(entries('', true, 8).map((e) => Object.assign(e, {encrypted: spells(e)}))),
+       words: /^my-course\.zip cannot be read here: it holds spell\.csv encrypted\. /},
+      {label: 'another method', bytes: zip.makeZip(entries('', true, 8).map((e) => Object.assign(e, {method: spells(e) ? 14 : 8}))),
+       words: /^my-course\.zip cannot be read here: it holds spell\.csv \(LZMA\) packed by a method other than deflate\. /},
+      {label: 'no course', bytes: zip.makeZip(entries('', true, 8).filter((e) => !spells(e))),
+       words: /^my-course\.zip holds no course: there is no spell\.csv in it\.$/},
+      {label: 'not a zip', bytes: fs.readFileSync(path.join(course.folder, 'spell.csv')),
+       words: /^my-course\.zip is not a zip file/},
+      {label: 'cut short', bytes: zip.makeZip(entries('', true, 8)).subarray(40),
+       words: /^my-course\.zip is damaged /},
+    ];
+    for (const c of refused) {
+      const started = await lib.starts(page);
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      await dropFile(page, 'my-course.zip', c.bytes);
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '', {polling: 20});
+      await page.waitForFunction(() => !/^Reading/.test(document.getElementById('status').textContent), {polling: 20});
+      assert.match(await status(), c.words, c.label);
+      await lib.pageFrames(page, 5);
+      assert.strictEqual(await lib.starts(page), started, c.label + ': a game started');
+    }
+  } finally {
+    course.remove();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
+
+// Every broken course of the desktop's course tests, and every table case
+// of tables.txt, gives the page the lines it gives the desktop's standard
+// error (the folder's name aside), in the console too, and a game that
+// keeps running. Courses that only the check finds fault with give no line
+// at all.
 async function brokenCourses(browser, servers) {
   const fixtures = path.join(root, 'tests/fixtures/courses');
-  const cases = fs.readdirSync(fixtures).filter((name) => fs.existsSync(path.join(fixtures, name, 'expected-status')));
+  const tables = lib.makeTableCases(root);
+  const cases = fs.readdirSync(fixtures).filter((name) => fs.existsSync(path.join(fixtures, name, 'expected-status')))
+    .map((name) => ({name, fixtures}))
+    .concat(tables.names.map((name) => ({name, fixtures: tables.fixtures})));
   const page = await lib.openTestPage(browser, servers.test.url, {});
   const consoleLines = [];
   page.on('console', (message) => { if (message.type() === 'error') consoleLines.push(message.text()); });
   await lib.waitFrames(page, 5);
   const skipped = [];
-  for (const name of cases) {
-    const course = lib.makeCourse(root, name, name);
-    try {
-      // The picker carries files, not folders: a course of no file at all
-      // cannot be chosen, and a folder in a table's place is not there.
-      if (!fs.readdirSync(course.folder).length ||
-          fs.readdirSync(course.folder).some((f) => fs.statSync(path.join(course.folder, f)).isDirectory())) {
-        skipped.push(name);
-        continue;
+  try {
+    for (const {name, fixtures: from} of cases) {
+      const course = lib.makeCourse(root, name, name, from);
+      try {
+        // The picker carries files, not folders: a course of no file at all
+        // cannot be chosen, and a folder in a table's place is not there.
+        if (!fs.readdirSync(course.folder).length ||
+            fs.readdirSync(course.folder).some((f) => fs.statSync(path.join(course.folder, f)).isDirectory())) {
+          skipped.push(name);
+          continue;
+        }
+        const expected = lib.expectedGameLines(from, name);
+        consoleLines.length = 0;
+        const started = await lib.starts(page);
+        await lib.chooseFolder(page, course.folder);
+        await lib.waitStart(page, started + 1, 20);
+        const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
+        assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
+        assert.deepStrictEqual(consoleLines.map((line) => line.split('/course').join('COURSE')), expected,
+                               name + ': the lines in the console');
+        await lib.waitFrames(page, (await lib.frames(page)) + 20);
+      } finally {
+        course.remove();
       }
-      const expectedFile = path.join(fixtures, name, 'expected-game.txt');
-      const expected = fs.existsSync(expectedFile) ? fs.readFileSync(expectedFile, 'utf8').split('\n').filter(Boolean) : [];
-      consoleLines.length = 0;
-      const started = await lib.starts(page);
-      await lib.chooseFolder(page, course.folder);
-      await lib.waitStart(page, started + 1, 20);
-      const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
-      assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
-      assert.deepStrictEqual(consoleLines.map((line) => line.split('/course').join('COURSE')), expected,
-                             name + ': the lines in the console');
-      await lib.waitFrames(page, (await lib.frames(page)) + 20);
-    } finally {
-      course.remove();
     }
+  } finally {
+    tables.remove();
   }
-  console.log('courses checked: ' + cases.filter((c) => !skipped.includes(c)).join(' ') +
+  const names = cases.map((c) => c.name);
+  console.log('courses checked: ' + names.filter((c) => !skipped.includes(c)).join(' ') +
               (skipped.length ? '; not choosable in a picker: ' + skipped.join(' ') : ''));
 }
 
@@ -494,8 +753,13 @@ async function readingCourse(browser, servers) {
     await page.waitForFunction(() => document.getElementById('status').textContent === 'Playing big');
     const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
     assert.deepStrictEqual(shown, expected, 'the lines under the picture');
-    const read = await page.evaluate(() => globalThis.quillmereTest.read);
+    const {read, reads} = await page.evaluate(() => ({read: globalThis.quillmereTest.read, reads: globalThis.quillmereTest.reads}));
     assert.ok(read < 2 * spellBytes, read + ' bytes read for a course of ' + spellBytes + ' bytes and a gigabyte beside');
+    // Read ahead 4 MiB at a time, not once for each of the program's reads:
+    // a few reads for the large table, one or two for each small file.
+    const files = fs.readdirSync(course.folder).length;
+    console.log(reads + ' reads of the chosen files, ' + read + ' bytes');
+    assert.ok(reads <= Math.ceil(spellBytes / (4 << 20)) + 2 * files, reads + ' reads of the chosen files');
   } finally {
     course.remove();
   }
@@ -856,7 +1120,8 @@ const CASES = {
   pixels, unfocused, hidden, requests, offline, 'chosen-folder': chosenFolder, 'broken-courses': brokenCourses,
   'large-courses': largeCourses, page: pageItself, dropped, 'utf8-course': utf8Course,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
-  'fast-display': fastDisplay, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
+  'fast-display': fastDisplay, 'frame-requests': frameRequests, 'replaced-game': replacedGame,
+  'odd-placement': oddPlacement, 'zip-course': zipCourse, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
   'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure, 'back-forward': backForward,
   resized,
 };
