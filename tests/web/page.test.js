@@ -985,7 +985,7 @@ async function loadFailure(browser, servers) {
   servers.answer = null;
 }
 
-// A page left for another (the licence) and shown again from the browser's
+// A page left for another (its licence) and shown again from the browser's
 // back-forward cache plays on, though it lost the focus before it went (a
 // blur that the page heard, then no focus event on its return).
 async function backForward(browser, servers) {
@@ -996,7 +996,8 @@ async function backForward(browser, servers) {
     window.dispatchEvent(new Event('blur'));
   });
   await page.waitForFunction(() => !document.getElementById('paused').hidden);
-  await Promise.all([page.waitForNavigation(), page.click('a[href="licence.txt"]')]);
+  // (Not by a click: a press on the page gives it the focus.)
+  await Promise.all([page.waitForNavigation(), page.evaluate(() => { location.href = 'licence.txt'; })]);
   await page.goBack();
   assert.strictEqual(await page.evaluate(() => globalThis.quillmereShownFromCache), true,
                      'the page shown again from the back-forward cache');
