@@ -26,6 +26,12 @@ cleanup() {
     desktop_cleanup
 }
 
+# The file $1 without the UTF-8 byte order mark that the game puts first
+# into an empty file that its standard error goes to.
+without_mark() {
+    sed '1s/^\xEF\xBB\xBF//' "$1"
+}
+
 # Wine's windows take the focus from a window manager: openbox, and the
 # window made active.
 start_display() {
