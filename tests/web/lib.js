@@ -81,7 +81,7 @@ function launch(args = []) {
 //                  long more a megabyte: reading slower than any machine;
 //   noContext      (set before) the canvas cannot draw;
 // and quillmereTest.pixels(), the canvas's pixels (red, green, blue bytes,
-// base64). firstFrameAt: the page's time when it learnt of the first frame.
+// base64), quillmereTest.picture() the same with the canvas's size. firstFrameAt: the page's time when it learnt of the first frame.
 function workerHooks(initial) {
   const state = Object.assign({}, initial);
   let pending = false;
@@ -160,7 +160,11 @@ function workerHooks(initial) {
       }
       changed();
     }
-    if (message.ask) self.postMessage({quillmereTest: {reply: {id: message.ask.id, value: pixels()}}});
+    if (message.ask) {
+      const canvas = context && context.canvas;
+      self.postMessage({quillmereTest: {reply: {id: message.ask.id, value: pixels(),
+                                                width: canvas ? canvas.width : 0, height: canvas ? canvas.height : 0}}});
+    }
   });
 }
 
@@ -173,6 +177,11 @@ function pageHooks(initial, workerSource) {
   const own = {
     send: post,
     pixels: () => new Promise((resolve) => {
+      replies.set(++asked, (reply) => resolve(reply.value));
+      post({ask: {id: asked}});
+    }),
+    // {width, height, value}: the canvas's size too.
+    picture: () => new Promise((resolve) => {
       replies.set(++asked, resolve);
       post({ask: {id: asked}});
     }),
@@ -200,7 +209,7 @@ function pageHooks(initial, workerSource) {
         if (state.frames >= 1 && !state.firstFrameAt) state.firstFrameAt = performance.now();
       }
       if (message.reply) {
-        replies.get(message.reply.id)(message.reply.value);
+        replies.get(message.reply.id)(message.reply);
         replies.delete(message.reply.id);
       }
     });
@@ -242,6 +251,12 @@ async function canvasPixels(page) {
   return Buffer.from(await page.evaluate(() => globalThis.quillmereTest.pixels()), 'base64');
 }
 
+// The whole canvas, whatever its size: {width, height, rgb}.
+async function canvasPicture(page) {
+  const {width, height, value} = await page.evaluate(() => globalThis.quillmereTest.picture());
+  return {width, height, rgb: Buffer.from(value, 'base64')};
+}
+
 // Waits until the page has shown n more animation frames of its own.
 function pageFrames(page, n) {
   return page.evaluate((count) => new Promise((resolve) => {
@@ -256,7 +271,7 @@ async function pagePoint(page, x, y) {
   return page.evaluate((ax, ay) => {
     const canvas = document.getElementById('game');
     const box = canvas.getBoundingClientRect();
-    return {x: box.left + (ax + 0.5) * box.width / canvas.width, y: box.top + (ay + 0.5) * box.height / canvas.height};
+    return {x: box.left + (ax + 0.5) * box.width / 400, y: box.top + (ay + 0.5) * box.height / 300};
   }, x, y);
 }
 
@@ -346,5 +361,5 @@ function problemLines(page) {
   return page.evaluate(() => document.getElementById('problems').textContent.split('\n').filter(Boolean));
 }
 
-module.exports = {serve, launch, hook, openTestPage, frames, waitFrames, canvasPixels, pageFrames, pagePoint, barRuns, cellWidth,
+module.exports = {serve, launch, hook, openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint, barRuns, cellWidth,
                   makeCourse, chooseFolder, starts, waitStart, problemLines};
