@@ -195,22 +195,23 @@ bench-lighthouse: configure
 	@$(MAKE) --no-print-directory web-build
 	node bench/web/lighthouse.js $(WEB_BUILD)/packaging/web/page $(LIGHTHOUSE_ROUNDS)
 
-# The Debian package, made by CPack from the build folder's release build
-# into a scratch folder and copied to dist/ under Debian's name for it.
+# The Debian package as Debian builds it (debian/): the source package made
+# from the sources as they stand, built by dpkg-buildpackage in a scratch
+# folder with Debian's flags; dist/ gets the binary package, the source
+# package and the .changes (tools/debian-package.sh). A changelog entry still
+# UNRELEASED is refused; make deb UNRELEASED=1 makes a trial package of it.
+UNRELEASED ?=
 .PHONY: deb
-## Makes the Debian package, dist/quillmere_<version>_<arch>.deb, from the release build.
-deb: configure
-	@tools/install-deps.sh deb
-	@$(BUILD_TARGET) --target quillmere quillmere-icons quillmere-man-page >&2
+## Makes the Debian package, dist/quillmere_<version>_<arch>.deb, and its source package (debian/) [UNRELEASED=1].
+deb:
+	@tools/install-deps.sh run deb
 	@tmp=$$(mktemp -d) && \
-	    cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B "$$tmp" >&2 && \
-	    mkdir -p dist && cp "$$tmp"/quillmere_*.deb dist/ && \
-	    (cd "$$tmp" && ls quillmere_*.deb | sed 's|^|dist/|'); \
+	    JOBS=$(JOBS) QUILLMERE_UNRELEASED=$(UNRELEASED) tools/debian-package.sh dist "$$tmp/work"; \
 	    status=$$?; rm -rf "$$tmp"; exit $$status
 
 # Pictures and tables: redraw gamedata/*.png from the maps in art/ and
 # encode the tables from art/tables/ (make art).
-.PHONY: art balance check-course course install
+.PHONY: art balance check-course course install uninstall
 ## Redraws gamedata/*.png from art/ and encodes its tables from art/tables/.
 art: configure
 	@$(BUILD_TARGET) --target art >&2
@@ -276,11 +277,20 @@ course:
 	    { echo "make course SRC=folder-of-utf8-tables DEST=course-folder" >&2; exit 2; }
 	@tools/art/encode-course.sh "$(SRC)" "$(DEST)"
 
-# The game, its data, launcher, desktop entry and icons under PREFIX.
-## Installs the game, its data, launcher, desktop entry and icons under PREFIX.
+# The game, its data, launcher, desktop entry, icons and manual page under
+# PREFIX: everything the build folder makes, so that every file its install
+# rules name is there. tools/install.sh records what it installed, and the
+# folders it made, for make uninstall.
+## Installs the game, its data, launcher, desktop entry, icons and manual page under PREFIX.
 install: configure
-	@$(BUILD_TARGET) --target quillmere quillmere-icons >&2
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	@$(BUILD_TARGET) >&2
+	@tools/install.sh install $(BUILD) "$(PREFIX)"
+
+# What make install put under PREFIX, and the folders it made there that are
+# empty then (not PREFIX, nor a folder that was there before).
+## Removes what make install installed under PREFIX, and the folders it made that are then empty.
+uninstall:
+	@tools/install.sh uninstall $(BUILD) "$(PREFIX)"
 
 # Desktop benchmark: CPU per second of the game's window (its own and the X
 # server's) at both paces beside the bare SDL2 loop presenting all, one band

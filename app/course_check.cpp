@@ -22,10 +22,114 @@ namespace {
 // and the panel.
 constexpr int menuRowsAbovePanel = (kStatusBarY - kMenuFirstRowY) / kMenuRowHeight;
 
+// Whether the table's own check found an error on a line: its cells are
+// named already, and what the record made of them follows from that.
+bool lineFaulted(const char* file, std::uint32_t line) {
+    for (const CourseFinding& f : courseFindings)
+        if (f.error && f.line == line && f.file == file) return true;
+    return false;
+}
+
 bool hasFinding(const std::string& file, std::uint32_t line, bool error) {
     for (const CourseFinding& f : courseFindings)
         if (f.file == file && f.line == line && f.error == error) return true;
     return false;
+}
+
+// The run's skills at its first attempt (initRunState: dodging starts at
+// 100, every pattern knowledge at 0); they only grow after it.
+constexpr double firstDodgeSkill = 100.0;
+// How far from the course's median a coefficient may lie before it is
+// named: the shipped course's spread from its medians is within 5 times.
+constexpr double coefficientSpread = 20.0;
+
+// The middle of the positive values (0 when there are fewer than three).
+double medianOfPositive(std::vector<double> values) {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !(v > 0.0); }), values.end());
+    if (values.size() < 3) return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+std::string numberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// Spells that can never hit from their first attempt on, spells that hit
+// every time however far the skills grow, and coefficients far from what
+// the course's other spells hold (as a locale's thousands mark makes them:
+// 0.765 read as 765).
+void checkRates() {
+    LineFindings neverHit("spell.csv", false, "a spell that can never hit");
+    LineFindings alwaysHit("spell.csv", false, "a spell that hits every time");
+    LineFindings outside("spell.csv", false, "a coefficient far from the course's others");
+    // The medians of the spells whose lines are sound.
+    std::vector<double> dodge, pattern;
+    for (std::size_t i = 0; i < spells.size(); ++i)
+        if (!lineFaulted("spell.csv", spellReading.lineOf(static_cast<std::uint32_t>(i + 1))))
+            dodge.push_back(spells[i].dodgeCoef), pattern.push_back(spells[i].patternCoef);
+    const double dodgeMedian = medianOfPositive(dodge), patternMedian = medianOfPositive(pattern);
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+        const SpellRecord& s = spells[i];
+        const std::uint32_t line = spellReading.lineOf(static_cast<std::uint32_t>(i + 1));
+        if (lineFaulted("spell.csv", line)) continue;
+        const double first = s.dodgeCoef * firstDodgeSkill - s.difficulty;
+        if (first > 100.0)
+            neverHit.add(line, "the spell can never hit: its success rate is " + numberText(first) +
+                                   " % from the first attempt (dodgeCoef x 100 - difficulty), over 100");
+        else if (!(first > 0.0) && !(s.dodgeCoef > 0.0) && !(s.patternCoef > 0.0))
+            alwaysHit.add(line, "the spell hits every time: its success rate is 0 from the first attempt and no "
+                                "skill raises it (dodgeCoef and patternCoef are not above 0)");
+        const struct {
+            const char* name;
+            double value, median;
+        } coefficients[] = {{"dodgeCoef", s.dodgeCoef, dodgeMedian}, {"patternCoef", s.patternCoef, patternMedian}};
+        for (const auto& c : coefficients) {
+            if (!(c.median > 0.0) || !(c.value > 0.0)) continue;
+            if (c.value > c.median * coefficientSpread)
+                outside.add(line, std::string(c.name) + " " + numberText(c.value) + " is " +
+                                      numberText(c.value / c.median) + " times the course's median " +
+                                      numberText(c.median) +
+                                      ": a full stop a locale read as its thousands mark (0.765 as 765)? write "
+                                      "the number with a full stop as the decimal mark");
+            else if (c.value * coefficientSpread < c.median)
+                outside.add(line, std::string(c.name) + " " + numberText(c.value) + " is a " +
+                                      numberText(c.median / c.value) + "th of the course's median " +
+                                      numberText(c.median) + ": a digit lost or a misplaced decimal mark?");
+        }
+    }
+}
+
+// What the practice menu shows wrong: a name with a line break (its label's
+// halves drawn over each other) and two spells of a stage with one name
+// (two labels alike); and the status panel: an attemptsNeeded below 1.
+void checkLabels() {
+    LineFindings breaks("spell.csv", true, "a name with a line break");
+    LineFindings twins("spell.csv", false, "a name that another spell of its stage has");
+    LineFindings attempts("spell.csv", true, "an attemptsNeeded below 1");
+    std::unordered_map<std::string, std::size_t> firstOf;   // stage and name: the first spell's position
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+        const SpellRecord& s = spells[i];
+        const std::uint32_t line = spellReading.lineOf(static_cast<std::uint32_t>(i + 1));
+        if (lineFaulted("spell.csv", line)) continue;
+        const std::string name = s.name.c_str();
+        if (name.find_first_of("\r\n") != std::string::npos)
+            breaks.add(line, "the name " + quotedName(s.name) +
+                                 " holds a line break: the game draws its label's two halves over each other; "
+                                 "write the name on one line");
+        const auto found = firstOf.emplace(std::to_string(s.stage) + "," + name, i);
+        if (!found.second && s.stage >= 0)
+            twins.add(line, "spell " + quotedName(s.name) + " of stage " + std::to_string(s.stage) +
+                                " has the name of the spell on line " +
+                                std::to_string(spellReading.lineOf(static_cast<std::uint32_t>(found.first->second + 1))) +
+                                ": the practice menu shows two labels alike");
+        if (s.attemptsNeeded < 1)
+            attempts.add(line, "attemptsNeeded " + std::to_string(s.attemptsNeeded) +
+                                   " is below 1: the run moves on after one attempt and the status panel shows (1/" +
+                                   std::to_string(s.attemptsNeeded) + ")");
+    }
 }
 
 void checkSpells() {
@@ -49,6 +153,8 @@ void checkSpells() {
             slotsOutside.add(line, "slot " + std::to_string(s.slot) + " is outside 0 to " +
                                        std::to_string(slots - 1) + ": the spell has no pattern knowledge and learns none");
     }
+    checkRates();
+    checkLabels();
     // The practice menu lists a reached stage's spells one row each.
     std::unordered_map<std::int32_t, std::size_t> total;   // spells of each stage
     for (const SpellRecord& s : spells) ++total[s.stage];
@@ -95,13 +201,20 @@ void checkUnits() {
         const SheetEntry& sheet = sheets[static_cast<std::size_t>(u.sheetIndex)];
         const bool first = !sheetSeen[static_cast<std::size_t>(sheet.index)];
         sheetSeen[static_cast<std::size_t>(sheet.index)] = true;
-        const std::string sheetName = shownText(sheet.fileName);
+        const std::string sheetName = quotedName(sheet.fileName);
         const char* const opened = sheet.folderName[0] ? sheet.folderName.c_str() : sheet.fileName.c_str();
         if (first && sheet.folderName[0])
-            byCase.add(line, "the sheet " + sheetName + " is named " + shownText(sheet.folderName) +
+            byCase.add(line, "the sheet " + sheetName + " is named " + quotedName(sheet.folderName) +
                            " in the folder; the game opens it on every system, but write the name as the "
                            "file's, letter for letter");
         if (sheet.image == -1) {
+            if (first && sheet.caseTwins[0]) {
+                badSheets.add(line, "the sheet " + sheetName + " cannot be opened: the folder holds " +
+                                        std::string(sheet.caseTwins.c_str()) +
+                                        ", which differ from its name only in capitals, and the game opens none: "
+                                        "name the one meant letter for letter; its units are not drawn");
+                continue;
+            }
             if (sheet.fileName[0] == '\0') {
                 // A line of empty cells is named as such already.
                 if (!hasFinding("unit.csv", line, true))
@@ -125,7 +238,7 @@ void checkUnits() {
         const std::int64_t x0 = u.frameX[0][0], y0 = u.frameY[0][0];
         const std::int64_t x1 = x0 + kBlockWidth, y1 = y0 + kBlockHeight;
         if (x0 < 0 || y0 < 0 || x1 > width || y1 > height)
-            blocks.add(line, "the block of " + shownText(u.name) + " covers pixels (" + std::to_string(x0) + ", " +
+            blocks.add(line, "the block of " + quotedName(u.name) + " covers pixels (" + std::to_string(x0) + ", " +
                            std::to_string(y0) + ") to (" + std::to_string(x1) + ", " + std::to_string(y1) +
                            "), outside its sheet " + sheetName + " of " + std::to_string(width) + " x " +
                            std::to_string(height) + " pixels; its frames are not drawn whole");

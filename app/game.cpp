@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "sim/run_state.h"
 #include "sim/walker.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/layout.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"

@@ -18,7 +18,7 @@
 #include "platform/platform.h"
 #include "sim/run_state.h"
 #include "sim/walker.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/practice_menu.h"
 
 namespace {

@@ -4,7 +4,9 @@
 //   platform_draw_bench [--benchmark_* options]
 #include <benchmark/benchmark.h>
 
+#include "data/records.h"
 #include "platform/headless/headless.h"
+#include "sim/walker.h"
 
 namespace {
 
@@ -63,8 +65,10 @@ void BM_ImagePart(benchmark::State& state) {
     InitPlatform();
     ImageHandle sheet = LoadImageFile(file, 1);
     std::remove(file);
+    // One cell drawn where and as the walker draws its own.
     for (auto _ : state) {
-        DrawImagePart(100, 170, 24, 32, 24, 32, sheet, 1, 0);
+        DrawImagePart(kWalkerSpawnX, kWalkerSpawnY, kSpriteCellWidth, kSpriteCellHeight, kSpriteCellWidth,
+                      kSpriteCellHeight, sheet, 1, 0);
         benchmark::DoNotOptimize(headless::pixels());
     }
     EndPlatform();

@@ -4,6 +4,7 @@
 #include "data/cell_number.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -86,6 +87,18 @@ double parseNumber(const char* text, bool* whole) {
     if (value == -std::numeric_limits<double>::infinity())
         return -std::numeric_limits<double>::max();
     return value;
+}
+
+double parseNumber(const char* text, bool* whole, bool decimalComma) {
+    if (decimalComma && text != nullptr) {
+        const char* comma = std::strchr(text, ',');
+        if (comma != nullptr && std::strchr(comma + 1, ',') == nullptr && std::strchr(text, '.') == nullptr) {
+            std::string pointed(text);
+            pointed[static_cast<std::size_t>(comma - text)] = '.';
+            return parseNumber(pointed.c_str(), whole);
+        }
+    }
+    return parseNumber(text, whole);
 }
 
 int truncateToInt(double value) {

@@ -10,6 +10,10 @@ double parseNumber(const char* text);
 // digits with at most one point, an exponent with digits), or nothing at
 // all (an empty cell, 0 as meant). "1,5", "12abc", "1e" and "-" are not.
 double parseNumber(const char* text, bool* whole);
+// The same, where decimalComma lets a comma be the decimal mark (a table
+// with semicolons between its cells): a cell with one comma and no full
+// stop reads with the comma as the point.
+double parseNumber(const char* text, bool* whole, bool decimalComma);
 // A double truncated toward zero into a 32-bit signed integer, saturating
 // at the range's ends (NaN gives 0).
 int truncateToInt(double value);

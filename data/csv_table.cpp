@@ -21,19 +21,6 @@ constexpr unsigned char endOfFileMark = 0x1A;
 #endif
 constexpr std::size_t chunkSize = QUILLMERE_CSV_CHUNK_BYTES;
 
-// Bytes that the reading loop has to look at; every other byte is text.
-struct SpecialBytes {
-    bool table[256] = {};
-    constexpr SpecialBytes() {
-        table[quote] = true;
-        table[static_cast<unsigned char>(',')] = true;
-        table[static_cast<unsigned char>('\n')] = true;
-        table[static_cast<unsigned char>('\r')] = true;
-        table[endOfFileMark] = true;
-    }
-};
-constexpr SpecialBytes special;
-
 // Offsets into the grid are 32-bit; a file longer than that ends there, as
 // at a read error. Each byte read gives at most one byte of the grid.
 constexpr std::uint64_t byteLimit = std::numeric_limits<std::uint32_t>::max() - 16;
@@ -70,15 +57,144 @@ bool isUtf8(const char* p, std::size_t n, bool& wide) {
 
 } // namespace
 
+// What one pass over the bytes leaves for the passes after it.
+struct CsvPass {
+    bool ended = false;            // 0x1A seen
+    bool textAfterMark = false;    // and bytes after it in its chunk
+    std::uint64_t markOffset = 0;  // where the 0x1A byte stands
+    std::uint64_t quoteOffset = 0; // where the quoted text open at the end began
+    bool inQuotes = false;         // quoted text open at the end
+    std::uint32_t lineCells = 1;   // cells of the last, unfinished line
+    std::uint64_t bytesRead = 0;   // bytes of the file taken
+    std::uint64_t lineEnd = 0;     // bytes up to and including the last line break
+    std::size_t used = 0;          // bytes of cellText in use
+    std::size_t lineTextStart = 0; // where the unfinished line's cells began
+    std::size_t lineCellStart = 0;
+    std::uint32_t rowLine = 1;     // the line the unfinished row began on
+    std::vector<std::size_t> quoteGaps; // where the text joins bytes a quote parted
+    bool startsWithMark = false;   // the first bytes: a UTF-8 byte order mark
+    std::uint64_t lineFeeds = 0;   // LF bytes, inside quoted text too
+    std::uint64_t loneCrs = 0;     // CR bytes without an LF after them
+};
+
+// Where the bytes of a table come from: the file, or (for a UTF-16 table)
+// its text turned into UTF-8 in memory.
+struct CsvSource {
+    std::FILE* file = nullptr;
+    const std::string* memory = nullptr;
+    std::size_t at = 0;
+
+    std::size_t read(unsigned char* to, std::size_t count) {
+        if (memory == nullptr) return std::fread(to, 1, count, file);
+        const std::size_t n = std::min(count, memory->size() - at);
+        std::memcpy(to, memory->data() + at, n);
+        at += n;
+        return n;
+    }
+    bool failed() const { return memory == nullptr && std::ferror(file); }
+    bool rewind() {
+        at = 0;
+        return memory != nullptr || std::fseek(file, 0, SEEK_SET) == 0;
+    }
+};
+
+namespace {
+
+// The UTF-16 text of a file that begins with its byte order mark (FF FE
+// little-endian, FE FF big-endian) as UTF-8 with the UTF-8 mark, so that it
+// is read as a UTF-8 table is. A surrogate without its pair and an odd
+// last byte become U+FFFD, which the conversion to code page 932 names.
+std::string utf8FromUtf16(std::FILE* file, bool bigEndian, std::uint64_t limit, bool& tooLarge) {
+    std::string out = "\xEF\xBB\xBF";
+    std::vector<unsigned char> chunk(chunkSize < 2 ? 2 : chunkSize);
+    auto put = [&](std::uint32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    std::uint32_t high = 0;   // a high surrogate waiting for its pair
+    int odd = -1;             // a byte waiting for the other of its unit
+    std::size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (odd < 0) {
+                odd = chunk[i];
+                continue;
+            }
+            const std::uint32_t unit = bigEndian ? static_cast<std::uint32_t>(odd) << 8 | chunk[i]
+                                                 : static_cast<std::uint32_t>(chunk[i]) << 8 | static_cast<std::uint32_t>(odd);
+            odd = -1;
+            if (high != 0) {
+                if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                    put(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+                    high = 0;
+                    continue;
+                }
+                put(0xFFFD);
+                high = 0;
+            }
+            if (unit >= 0xD800 && unit <= 0xDBFF) high = unit;
+            else if (unit >= 0xDC00 && unit <= 0xDFFF) put(0xFFFD);
+            else put(unit);
+        }
+        if (out.size() > limit) {
+            tooLarge = true;
+            return std::string();
+        }
+    }
+    if (high != 0 || odd >= 0) put(0xFFFD);
+    return out;
+}
+
+} // namespace
+
+// The header line (the text up to its first LF or CR) decides what stands
+// between the cells: a comma, unless it holds none and holds a semicolon
+// (the CSV of a spreadsheet whose decimal mark is the comma) or a tab (its
+// "text" or "Unicode text"). Only the first MiB of a header is looked at.
+char CsvTable::sniffSeparator(CsvSource& source) {
+    constexpr std::size_t headerLimit = 1 << 20;
+    std::vector<unsigned char> chunk(std::min<std::size_t>(chunkSize, headerLimit));
+    bool semicolon = false, tab = false;
+    std::size_t seen = 0;
+    std::size_t n = 0;
+    bool ended = false;
+    while (!ended && seen < headerLimit && (n = source.read(chunk.data(), chunk.size())) > 0) {
+        for (std::size_t i = 0; i < n && !ended; ++i) {
+            const unsigned char byte = chunk[i];
+            if (byte == '\n' || byte == '\r' || byte == endOfFileMark) ended = true;
+            else if (byte == ',') return source.rewind() ? ',' : '\0';
+            else if (byte == ';') semicolon = true;
+            else if (byte == '\t') tab = true;
+        }
+        seen += n;
+    }
+    if (!source.rewind()) return '\0';
+    return semicolon ? ';' : tab ? '\t' : ',';
+}
+
 // The file is opened in binary mode and read as the C library's text mode
 // reads it on the system the tables come from, whatever the host's own text
 // mode does: CR LF reads as LF (inside quoted text too), a CR without LF is
 // an ordinary byte, and a 0x1A byte ends the file. A read error ends the
-// file as well.
+// file as well. A file with no LF at all before its end, whose lines end in
+// CR alone (an old Mac's text), is read again with every CR a line end.
 //
-// One pass: every cell's text goes into cellText as it is read, and a line
-// is taken into the grid when its line break arrives, so the text after the
-// last line break is dropped again at the end.
+// The passes: the separator from the header line, the cells, what the end
+// of the file left open, the encoding, the text after the last line break
+// dropped, the text converted from UTF-8.
 bool CsvTable::load(const char* fileName) {
     if (rowCount != 0 || columnCount != 0 || cellCapacity != 0 || !rowStart.empty() ||
         file != nullptr || fileName == nullptr)
@@ -94,31 +210,87 @@ bool CsvTable::load(const char* fileName) {
         return false;
     }
     reading.opened = true;
-
-    std::vector<unsigned char> chunk(chunkSize);
-    bool inQuotes = false;
-    bool atCellStart = true;
-    bool pendingCr = false;        // a CR ended the previous chunk
-    bool ended = false;            // 0x1A seen
-    bool textAfterMark = false;    // and bytes after it in its chunk
-    std::uint64_t markOffset = 0;  // where the 0x1A byte stands
-    std::uint64_t quoteOffset = 0; // where the quoted text open now began
-    std::uint32_t lineCells = 1;   // cells of the current line so far
-    std::uint64_t bytesRead = 0;   // bytes of the file taken so far
-    std::uint64_t lineEnd = 0;     // bytes up to and including the last line break
-    std::size_t used = 0;          // bytes of cellText in use
-    std::size_t lineTextStart = 0; // where the current line's cells began
-    std::size_t lineCellStart = 0;
-    std::uint32_t line = 1;        // the line being read, line breaks in quotes counted
-    std::uint32_t rowLine = 1;     // the line the current row began on
-    std::vector<std::size_t> quoteGaps; // where the text joins bytes a quote parted
-    bool startsWithMark = false;   // the file's first bytes: a UTF-8 byte order mark
-
     // The grid grows with the bytes read, not with the file's size: reading
     // stops at a 0x1A byte however long the file goes on. It may take no
     // more than the machine can hold; a larger file is refused.
     const std::uint64_t memoryLimit = UsableMemoryBytes();
     bool tooLarge = false;
+
+    CsvSource source;
+    source.file = file;
+    std::string utf8;
+    unsigned char mark[2] = {};
+    if (std::fread(mark, 1, 2, file) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
+        reading.utf16 = mark[0] == 0xFE ? CsvReading::Utf16::BigEndian : CsvReading::Utf16::LittleEndian;
+        utf8 = utf8FromUtf16(file, mark[0] == 0xFE, memoryLimit / 4, tooLarge);
+        source.memory = &utf8;
+    } else if (std::fseek(file, 0, SEEK_SET) != 0) {
+        reading.readError = std::string("cannot be read: ") + std::strerror(errno);
+    }
+    if (!tooLarge) {
+        reading.separator = sniffSeparator(source);
+        if (reading.separator == '\0') {
+            reading.separator = ',';
+            reading.readError = std::string("cannot be read: ") + std::strerror(errno);
+        }
+    }
+    CsvPass pass;
+    if (!tooLarge && reading.readError.empty()) {
+        tooLarge = !readCells(source, pass, false, memoryLimit);
+        // No LF before the end, yet CRs: the lines end in CR alone.
+        if (!tooLarge && pass.lineFeeds == 0 && pass.loneCrs > 0 && source.rewind()) {
+            reading.crLineEnds = true;
+            const CsvReading kept = reading;
+            file = nullptr;  // kept open: release would close it
+            release();
+            reading = kept;
+            file = source.file;
+            reading.readError.clear();
+            pass = CsvPass{};
+            tooLarge = !readCells(source, pass, true, memoryLimit);
+        }
+    }
+    if (tooLarge) {
+        std::fclose(file);
+        file = nullptr;
+        release();
+        reading.opened = true;
+        reading.failure = kTableTooLarge;
+        return false;
+    }
+    noteEnding(source, pass);
+    const bool valid = findEncoding(pass);
+    dropLastLine(pass);
+    if (reading.encoding != CsvReading::Encoding::ShiftJis)
+        convertFromUtf8(reading.encoding == CsvReading::Encoding::Utf8WithMark, valid);
+    // Give back what the dropped text or the dropped quotes left unused.
+    if (cellText.capacity() - cellText.size() > cellText.size() / 8 + 4096)
+        cellText.shrink_to_fit();
+    cellStart.shrink_to_fit();
+    rowStart.shrink_to_fit();
+
+    std::fclose(file);
+    file = nullptr;
+    return true;
+}
+
+// One pass over the bytes: every cell's text goes into cellText as it is
+// read, and a line is taken into the grid when its line break arrives (the
+// text after the last line break is dropped afterwards). False when the
+// grid would not fit in memory. crEnds: a lone CR ends a line.
+bool CsvTable::readCells(CsvSource& source, CsvPass& pass, bool crEnds, std::uint64_t memoryLimit) {
+    std::vector<unsigned char> chunk(chunkSize);
+    const unsigned char separator = static_cast<unsigned char>(reading.separator);
+    bool special[256] = {};
+    special[quote] = special[separator] = special['\n'] = special['\r'] = special[endOfFileMark] = true;
+    bool inQuotes = false;
+    bool atCellStart = true;
+    bool pendingCr = false;        // a CR ended the previous chunk
+    std::uint32_t lineCells = 1;   // cells of the current line so far
+    std::uint32_t line = 1;        // the line being read, line breaks in quotes counted
+    std::uint32_t& rowLine = pass.rowLine;
+    std::size_t& used = pass.used;
+
     // The grid's bytes once the text has textBytes of room and the offsets
     // have grown by up to newCells entries (doubling as they go).
     auto gridBytes = [&](std::size_t textBytes, std::size_t newCells) {
@@ -129,26 +301,23 @@ bool CsvTable::load(const char* fileName) {
     try {
         rowStart.push_back(0);
         cellStart.push_back(0);
-        while (!ended && bytesRead < byteLimit) {
-            std::size_t length = std::fread(chunk.data(), 1, chunk.size(), file);
+        while (!pass.ended && pass.bytesRead < byteLimit) {
+            std::size_t length = source.read(chunk.data(), chunk.size());
             if (length == 0) {
-                if (std::ferror(file))
-                    reading.readError = "cannot be read past byte offset " + std::to_string(bytesRead) + ": " +
+                if (source.failed())
+                    reading.readError = "cannot be read past byte offset " + std::to_string(pass.bytesRead) + ": " +
                                         std::strerror(errno);
                 break;
             }
-            if (bytesRead + length > byteLimit)
-                length = static_cast<std::size_t>(byteLimit - bytesRead);
-            if (bytesRead == 0)
-                startsWithMark = length >= 3 && std::memcmp(chunk.data(), "\xEF\xBB\xBF", 3) == 0;
+            if (pass.bytesRead + length > byteLimit)
+                length = static_cast<std::size_t>(byteLimit - pass.bytesRead);
+            if (pass.bytesRead == 0)
+                pass.startsWithMark = length >= 3 && std::memcmp(chunk.data(), "\xEF\xBB\xBF", 3) == 0;
             // Room for every byte of the chunk and a held-back CR; each byte
             // read adds at most one byte of text and one cell start.
             if (cellText.size() < used + length + 2) {
                 std::size_t grown = std::max(cellText.size() + cellText.size() / 2, used + length + 2);
-                if (gridBytes(grown, length) > memoryLimit) {
-                    tooLarge = true;
-                    break;
-                }
+                if (gridBytes(grown, length) > memoryLimit) return false;
                 cellText.resize(grown);
             }
             char* const base = cellText.data();
@@ -167,39 +336,46 @@ bool CsvTable::load(const char* fileName) {
                 if (chunk[0] != '\n') {
                     *out++ = '\r';
                     atCellStart = false;
+                    ++pass.loneCrs;
                 }
                 // A CR LF split across chunks: the LF below ends the line.
             }
             for (; i < length; ++i) {
                 unsigned char byte = chunk[i];
-                if (!special.table[byte]) {
+                if (!special[byte]) {
                     *out++ = static_cast<char>(byte);
                     atCellStart = false;
                     continue;
                 }
                 if (byte == '\r') {
-                    if (i + 1 == length) {
+                    if (crEnds) {
+                        byte = '\n';
+                    } else if (i + 1 == length) {
                         pendingCr = true;
                         continue;
-                    }
-                    if (chunk[i + 1] != '\n') {
+                    } else if (chunk[i + 1] != '\n') {
                         *out++ = '\r';
                         atCellStart = false;
+                        ++pass.loneCrs;
                         continue;
+                    } else {
+                        byte = chunk[++i];
+                        ++pass.lineFeeds;
                     }
-                    byte = chunk[++i];
+                } else if (byte == '\n') {
+                    ++pass.lineFeeds;
                 }
                 if (byte == endOfFileMark) {
-                    ended = true;
-                    markOffset = bytesRead + i;
+                    pass.ended = true;
+                    pass.markOffset = pass.bytesRead + i;
                     reading.markLine = line;
-                    textAfterMark = i + 1 < length;
+                    pass.textAfterMark = i + 1 < length;
                     break;
                 }
                 if (byte == quote) {
                     inQuotes = !inQuotes;
                     if (inQuotes) {
-                        quoteOffset = bytesRead + i;
+                        pass.quoteOffset = pass.bytesRead + i;
                         reading.quoteLine = line;
                     }
                     // Only the quote that opens a cell, the one that closes
@@ -210,16 +386,16 @@ bool CsvTable::load(const char* fileName) {
                     // between bytes that the text now joins: no UTF-8
                     // character of the file spans it.
                     if (!inQuotes && out > base && static_cast<unsigned char>(out[-1]) >= 0x80)
-                        quoteGaps.push_back(static_cast<std::size_t>(out - base));
+                        pass.quoteGaps.push_back(static_cast<std::size_t>(out - base));
                     atCellStart = false;
                 } else if (inQuotes) {
-                    *out++ = static_cast<char>(byte);  // comma or line break
+                    *out++ = static_cast<char>(byte);  // separator or line break
                     atCellStart = false;
                     if (byte == '\n') {
                         ++line;
                         reading.quotedBreakRows.push_back(rowCount);
                     }
-                } else if (byte == ',') {
+                } else if (byte == separator) {
                     endCell();
                     cellStart.push_back(static_cast<std::uint32_t>(out - base));
                     ++lineCells;
@@ -230,88 +406,85 @@ bool CsvTable::load(const char* fileName) {
                         columnCount = lineCells;
                     ++rowCount;
                     rowStart.push_back(static_cast<std::uint32_t>(cellStart.size()));
-                    lineTextStart = static_cast<std::size_t>(out - base);
-                    lineCellStart = cellStart.size();
-                    cellStart.push_back(static_cast<std::uint32_t>(lineTextStart));
+                    pass.lineTextStart = static_cast<std::size_t>(out - base);
+                    pass.lineCellStart = cellStart.size();
+                    cellStart.push_back(static_cast<std::uint32_t>(pass.lineTextStart));
                     lineCells = 1;
-                    lineEnd = bytesRead + i + 1;
+                    pass.lineEnd = pass.bytesRead + i + 1;
                     atCellStart = true;
                     rowLine = ++line;
                 }
             }
-            bytesRead += i;
+            pass.bytesRead += i;
             used = static_cast<std::size_t>(out - base);
         }
     } catch (const std::bad_alloc&) {
-        tooLarge = true;
-    }
-    if (tooLarge) {
-        std::fclose(file);
-        file = nullptr;
-        release();
-        reading.opened = true;
-        reading.failure = kTableTooLarge;
         return false;
     }
-    if (pendingCr)
+    if (pendingCr) {
         cellText[used++] = '\r';  // the last byte of the file
-    // A 0x1A as the very last byte (as old editors write) loses nothing.
-    if (ended && (textAfterMark || std::fgetc(file) != EOF)) {
-        reading.cutByMark = true;
-        reading.markOffset = markOffset;
-        // How much the mark hides: the rest of the file.
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            const long size = std::ftell(file);
-            if (size > 0 && static_cast<std::uint64_t>(size) > markOffset)
-                reading.bytesAfterMark = static_cast<std::uint64_t>(size) - markOffset - 1;
-        }
-    } else if (inQuotes) {
-        reading.quoteOpen = true;
-        reading.quoteOffset = quoteOffset;
+        ++pass.loneCrs;
     }
-    reading.lastLineDropped = !inQuotes && bytesRead > lineEnd;
-    reading.lastLine = rowLine;
-    // The encoding, from every byte read (the header and the dropped last
-    // line too): a byte order mark, or valid UTF-8 with a character beyond
-    // ASCII. A Shift-JIS table of Japanese text is practically never valid
-    // UTF-8: its kana and most kanji begin with bytes that UTF-8 uses only
-    // inside a character.
+    pass.inQuotes = inQuotes;
+    pass.lineCells = lineCells;
+    return true;
+}
+
+// What the end of the reading left: a 0x1A byte with more after it, quoted
+// text still open, text after the last line break.
+void CsvTable::noteEnding(CsvSource& source, const CsvPass& pass) {
+    // A 0x1A as the very last byte (as old editors write) loses nothing.
+    std::uint8_t next = 0;
+    if (pass.ended && (pass.textAfterMark || source.read(&next, 1) == 1)) {
+        reading.cutByMark = true;
+        reading.markOffset = pass.markOffset;
+        // How much the mark hides: the rest of the file.
+        const std::uint64_t size =
+            source.memory ? source.memory->size()
+                          : (std::fseek(source.file, 0, SEEK_END) == 0 ? static_cast<std::uint64_t>(std::max(0L, std::ftell(source.file))) : 0);
+        if (size > pass.markOffset) reading.bytesAfterMark = size - pass.markOffset - 1;
+    } else if (pass.inQuotes) {
+        reading.quoteOpen = true;
+        reading.quoteOffset = pass.quoteOffset;
+    }
+    reading.lastLineDropped = !pass.inQuotes && pass.bytesRead > pass.lineEnd;
+    reading.lastLine = pass.rowLine;
+}
+
+// The encoding, from every byte read (the header and the dropped last line
+// too): a byte order mark, or valid UTF-8 with a character beyond ASCII. A
+// Shift-JIS table of Japanese text is practically never valid UTF-8: its
+// kana and most kanji begin with bytes that UTF-8 uses only inside a
+// character. Returns whether the text is all UTF-8.
+bool CsvTable::findEncoding(CsvPass& pass) {
     bool wide = false;
-    const bool mark = startsWithMark;
     bool utf8 = true;
     std::size_t from = 0;
-    quoteGaps.push_back(used);
-    for (std::size_t gap : quoteGaps) {
+    pass.quoteGaps.push_back(pass.used);
+    for (std::size_t gap : pass.quoteGaps) {
         bool wideHere = false;
         utf8 = utf8 && isUtf8(cellText.data() + from, gap - from, wideHere);
         wide = wide || wideHere;
         from = gap;
     }
     reading.nonAscii = wide || !utf8;
-    if (mark)
+    if (pass.startsWithMark)
         reading.encoding = CsvReading::Encoding::Utf8WithMark;
     else if (utf8 && wide)
         reading.encoding = CsvReading::Encoding::Utf8;
-    // The text after the last line break is not part of the table, but its
-    // cells count for the widest line and the longest cell.
-    std::size_t lastCellLength = used - cellStart.back();
+    return utf8;
+}
+
+// The text after the last line break is not part of the table, but its
+// cells count for the widest line and the longest cell.
+void CsvTable::dropLastLine(const CsvPass& pass) {
+    const std::size_t lastCellLength = pass.used - cellStart.back();
     if (lastCellLength + 1 > cellCapacity)
         cellCapacity = static_cast<std::uint32_t>(lastCellLength + 1);
-    if (bytesRead > lineEnd && lineCells > columnCount)
-        columnCount = lineCells;
-    cellText.resize(lineTextStart);
-    cellStart.resize(lineCellStart);
-    if (reading.encoding != CsvReading::Encoding::ShiftJis)
-        convertFromUtf8(reading.encoding == CsvReading::Encoding::Utf8WithMark, utf8);
-    // Give back what the dropped text or the dropped quotes left unused.
-    if (cellText.capacity() - cellText.size() > cellText.size() / 8 + 4096)
-        cellText.shrink_to_fit();
-    cellStart.shrink_to_fit();
-    rowStart.shrink_to_fit();
-
-    std::fclose(file);
-    file = nullptr;
-    return true;
+    if (pass.bytesRead > pass.lineEnd && pass.lineCells > columnCount)
+        columnCount = pass.lineCells;
+    cellText.resize(pass.lineTextStart);
+    cellStart.resize(pass.lineCellStart);
 }
 
 std::uint64_t CsvTable::memoryBytes() const {

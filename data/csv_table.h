@@ -3,7 +3,10 @@
 // doubled quotes, no escapes, nothing trimmed. The text after the last line
 // break is not part of the table. A table in UTF-8 (with a byte order mark,
 // or valid UTF-8 with a character beyond ASCII) is converted to code page
-// 932, the game's text, as it is read.
+// 932, the game's text, as it is read. What spreadsheets save otherwise is
+// read too: semicolons or tabs between the cells where the header line has
+// them and no comma, CR alone as the line end in a file without LF, UTF-16
+// after its byte order mark.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +28,18 @@ struct CsvReading {
         std::uint32_t scalar = 0;   // 0xFFFFFFFF: bytes that are not UTF-8
     };
 
+    // A file that begins with a UTF-16 byte order mark, read as UTF-8
+    // with its mark once converted.
+    enum class Utf16 { No, LittleEndian, BigEndian };
+
     bool opened = false;             // the file was opened
+    std::string folderName;          // the folder's spelling, where it differs only in case
     std::string failure;             // why load failed, in words after the file's name
     std::string readError;           // why the reading stopped early, if it did
     Encoding encoding = Encoding::ShiftJis;
+    Utf16 utf16 = Utf16::No;
+    char separator = ',';            // between cells: ',', or ';' or a tab (the header's)
+    bool crLineEnds = false;         // no LF in the file: every CR ended a line
     bool nonAscii = false;           // a byte of 0x80 or more among the cells' text
     bool cutByMark = false;          // a 0x1A byte with more of the file after it
     std::uint64_t markOffset = 0;
@@ -46,6 +57,9 @@ struct CsvReading {
     // The line (1 = the first) that a row begins on.
     std::uint32_t lineOf(std::uint32_t row) const;
 };
+
+struct CsvSource;
+struct CsvPass;
 
 struct CsvTable {
     std::FILE* file = nullptr;       // open only while load runs
@@ -79,6 +93,11 @@ struct CsvTable {
     std::uint32_t cellsOf(std::uint32_t row) const { return rowStart[row + 1] - rowStart[row]; }
 
 private:
+    char sniffSeparator(CsvSource& source);
+    bool readCells(CsvSource& source, CsvPass& pass, bool crEnds, std::uint64_t memoryLimit);
+    void noteEnding(CsvSource& source, const CsvPass& pass);
+    bool findEncoding(CsvPass& pass);
+    void dropLastLine(const CsvPass& pass);
     void convertFromUtf8(bool mark, bool valid);
 };
 

@@ -115,3 +115,12 @@ void copyRecordText(char* destination, int capacity, const char* text) {
         std::memcpy(destination, text, length);
     destination[length] = '\0';
 }
+
+std::string joinedNames(const char* names) {
+    std::vector<std::string> all;
+    for (const char* p = names; *p; p += std::strlen(p) + 1) all.push_back(p);
+    std::string text;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == all.size() ? " and " : ", ") + all[i];
+    return text;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -91,6 +92,9 @@ struct SheetEntry {
     RecordText fileName;                  // exactly as unit.csv gave it
     RecordText folderName;                // the file's own name when it differs
                                           // from fileName only in case; else empty
+    RecordText caseTwins;                 // the files that differ from fileName only
+                                          // in case, where there are several (none
+                                          // is opened): "a.png and A.png"
 };
 
 extern std::vector<SpellRecord> spells;
@@ -103,5 +107,9 @@ void clearTables();
 // Copies text into a buffer of capacity bytes, cutting a longer text on a
 // Shift-JIS character boundary. Always terminates.
 void copyRecordText(char* destination, int capacity, const char* text);
+// The names FindFileName gives when several files answer to a name (each
+// zero-terminated, an empty one after the last) as text: "a and b",
+// "a, b and c".
+std::string joinedNames(const char* names);
 // The length of text cut as copyRecordText cuts it for capacity bytes.
 std::size_t cutTextLength(const char* text, int capacity);

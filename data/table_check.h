@@ -66,13 +66,18 @@ std::string formatFinding(const CourseFinding& finding);
 // A table's or a name's text for a message: cut to about 60 bytes on a
 // character boundary, "..." marking the cut.
 std::string shownText(const char* text);
+// A name for a message: shownText, in quotes where it is empty or begins or
+// ends with a space or a tab, which the message would otherwise hide.
+std::string quotedName(const char* text);
 
-// The findings about a table that load has just read (or failed to read):
-// why it was not read, a 0x1A byte, an open quote, a last line without a
-// line break, text that is not code page 932 or that a UTF-8 table could not
-// convert, semicolons for commas, and every data line's cells: too few, too
-// many, all empty, numbers that do not read wholly as numbers (notWhole, in
-// row order: the loader finds them as it reads each number). columns and
-// needed: the table's columns as the loader reads them.
-void checkTable(const char* fileName, const CsvTable& table, const TableColumn* columns, std::uint32_t needed,
-                const std::vector<CellPlace>& notWhole);
+// The findings about a table that load has just read (or failed to read),
+// by its description: why it was not read, the name the folder gives it
+// where it differs in case, a 0x1A byte, an open quote, a last line without
+// a line break, the save format a spreadsheet chose (UTF-16, Windows-1252,
+// semicolons or tabs between the cells, CR alone at the line ends), text
+// that is not code page 932, that a UTF-8 table could not convert or that
+// the font cannot draw, a header that reads as a data line, and every data
+// line's cells: too few, too many, all empty, numbers that do not read
+// wholly as numbers (notWhole, in row order: the loader finds them as it
+// reads each number).
+void checkTable(const TableDescription& description, const CsvTable& table, const std::vector<CellPlace>& notWhole);

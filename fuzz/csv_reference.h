@@ -22,8 +22,11 @@ struct Table {
     std::uint32_t columnCount = 0;
     std::uint32_t cellCapacity = 0;
     bool cellsUnknown = false;  // a UTF-8 table on a system without iconv
+    char separator = ',';
 };
 
+// Text mode: up to a 0x1A byte, CR LF as LF; in a text without LF, every
+// CR a line end.
 inline std::string textMode(const std::string& raw) {
     std::string text;
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -33,7 +36,57 @@ inline std::string textMode(const std::string& raw) {
             continue;
         text += raw[i];
     }
+    if (text.find('\n') == std::string::npos)
+        std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
+}
+
+// A file that begins with a UTF-16 byte order mark as UTF-8 with its mark;
+// what is not UTF-16 (a lone surrogate, an odd last byte) as U+FFFD.
+inline std::string fromUtf16(const std::string& raw) {
+    const bool big = static_cast<unsigned char>(raw[0]) == 0xFE;
+    std::vector<std::uint32_t> scalars;
+    std::size_t i = 2;
+    for (; i + 1 < raw.size(); i += 2) {
+        const std::uint32_t a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(raw[i + 1]);
+        const std::uint32_t unit = big ? a << 8 | b : b << 8 | a;
+        if (!scalars.empty() && scalars.back() >= 0xD800 && scalars.back() <= 0xDBFF && unit >= 0xDC00 &&
+            unit <= 0xDFFF)
+            scalars.back() = 0x10000 + ((scalars.back() - 0xD800) << 10) + (unit - 0xDC00);
+        else
+            scalars.push_back(unit);
+    }
+    if (i < raw.size()) scalars.push_back(0xFFFD);
+    std::string out = "\xEF\xBB\xBF";
+    for (std::uint32_t c : scalars) {
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// What stands between the cells: the header line (up to its first LF or
+// CR) decides; a comma unless it has none and has a semicolon, or a tab.
+inline char separatorOf(const std::string& text) {
+    const std::string header = text.substr(0, text.find_first_of(std::string("\r\n\x1A")));
+    if (header.find(',') != std::string::npos) return ',';
+    if (header.find(';') != std::string::npos) return ';';
+    if (header.find('\t') != std::string::npos) return '\t';
+    return ',';
 }
 
 // Whether text is all UTF-8 characters (the shortest form, no surrogate,
@@ -99,9 +152,14 @@ inline std::string toCp932(const std::string& text) {
 }
 #endif
 
-inline Table read(const std::string& raw) {
+inline Table read(const std::string& file) {
+    const bool utf16 = file.size() >= 2 && ((static_cast<unsigned char>(file[0]) == 0xFF && static_cast<unsigned char>(file[1]) == 0xFE) ||
+                                            (static_cast<unsigned char>(file[0]) == 0xFE && static_cast<unsigned char>(file[1]) == 0xFF));
+    const std::string raw = utf16 ? fromUtf16(file) : file;
     const std::string text = textMode(raw);
+    const char separator = separatorOf(raw);
     Table table;
+    table.separator = separator;
     std::vector<std::string> line(1);
     bool inQuotes = false;
     bool atCellStart = true;
@@ -115,9 +173,9 @@ inline Table read(const std::string& raw) {
             atCellStart = false;
             continue;
         }
-        if (c == ',' || c == '\n') {
+        if (c == separator || c == '\n') {
             longest = std::max(longest, line.back().size());
-            if (c == ',') {
+            if (c == separator) {
                 line.emplace_back();
             } else {
                 table.columnCount = std::max<std::uint32_t>(table.columnCount, line.size());

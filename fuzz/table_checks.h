@@ -137,8 +137,17 @@ inline std::string checkLoaders(const Input& input) {
         if (spellRows.columnCount > kSpellAttemptsNeeded && spellRows.columnCount > kSpellHighlighted) {
             std::string attempts = cellOf(kSpellAttemptsNeeded);
             std::string highlight = cellOf(kSpellHighlighted);
-            if (spell.attemptsNeeded != truncateToInt(streamNumber(attempts.c_str())) ||
-                spell.highlighted != (streamNumber(highlight.c_str()) == 1.0))
+            // A table with semicolons between its cells may write its
+            // numbers with a decimal comma.
+            auto number = [&](std::string cell) {
+                const std::size_t comma = cell.find(',');
+                if (spellRows.separator == ';' && comma != std::string::npos &&
+                    cell.find(',', comma + 1) == std::string::npos && cell.find('.') == std::string::npos)
+                    cell[comma] = '.';
+                return streamNumber(cell.c_str());
+            };
+            if (spell.attemptsNeeded != truncateToInt(number(attempts)) ||
+                spell.highlighted != (number(highlight) == 1.0))
                 return "spell numbers " + std::to_string(i);
         }
     }

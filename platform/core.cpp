@@ -147,7 +147,7 @@ std::string problemLine(const char* message) {
 void writeProblemLine(const char* message) {
     std::string line = problemLine(message);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    writeText(stderr, line);
     std::fflush(stderr);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ bool imageSize(ImageHandle image, int* width, int* height);
 // that holds no image. For tools and tests that compare what was decoded.
 const std::uint32_t* imagePixels(ImageHandle image);
 
+// Writes UTF-8 text to a C stream: to a Windows console as its characters
+// (WriteConsoleW, whatever the console's code page), to anything else (a
+// file, a pipe, a Linux terminal) as the bytes they are. Defined by each
+// system (posix/system.cpp, win32/system.cpp).
+void writeText(std::FILE* stream, const std::string& text);
+
 // The line that ReportProblem writes for a message: "quillmere: in DIR: "
 // and the message in UTF-8, DIR being the working directory. Control bytes
 // are escaped as \xNN, so the line stays one line. No line break at the end.
@@ -70,6 +77,12 @@ std::string problemLine(const char* message);
 // ReportProblem of the SDL and web backends (window/problems.cpp), and the
 // headless backend's when it echoes.
 void writeProblemLine(const char* message);
+
+// Writes Shift-JIS text straight into the pixels of fb, which need not be
+// the platform's framebuffer, in the one font with each of its pixels made
+// scale x scale: for pictures that the platform shows beside the game's
+// frames (the sign of a held window). Not traced, not recorded.
+void drawTextOnto(Framebuffer& fb, int x, int y, const std::string& text, Colour colour, int scale);
 
 // One traced drawing call, image load or transparent-colour setting,
 // with its arguments.

@@ -64,7 +64,10 @@ std::FILE* OpenRegularFile(const char* fileName);
 // bytes, and returns 0 when it is the name itself, 1 when the file's name
 // differs from it only in the case of its letters (the single file of its
 // folder that does, where names keep their case; the file the system opens
-// where they do not); -1 when no file answers to the name.
+// where they do not); 2 when several files of its folder do (only where
+// names keep their case): actual then holds their spellings, each
+// zero-terminated, one after another, as many as fit, with one more zero
+// after the last; -1 when no file answers to the name.
 int FindFileName(const char* name, char* actual, int capacity);
 
 // The most memory, in bytes, that the program can hope to hold: the

@@ -234,6 +234,27 @@ void core::detail::writeText(Framebuffer& fb, const RecordedDraw& draw, int top,
     });
 }
 
+void core::drawTextOnto(Framebuffer& fb, int x, int y, const std::string& text, Colour colour, int scale) {
+    if (scale < 1 || fb.pixels.size() < static_cast<std::size_t>(fb.width) * fb.height) return;
+    colour &= 0xFFFFFF;
+    long long pen = x;
+    forEachChar(reinterpret_cast<const unsigned char*>(text.data()), text.size(), [&](unsigned key, int advance) {
+        const long glyph = key != 0 ? glyphOf(key) : -1;
+        if (glyph >= 0) {
+            forEachBitOfRows(glyph, 0, glyphtable::kCellHeight, [&](unsigned i) {
+                // Each lit bit of the cell, a square of scale x scale pixels.
+                const long long left = pen + static_cast<long long>(kCellPositions.dx[i]) * scale;
+                const long long top = y + static_cast<long long>(kCellPositions.dy[i]) * scale;
+                for (long long py = std::max<long long>(top, 0); py < std::min<long long>(top + scale, fb.height); ++py)
+                    for (long long px = std::max<long long>(left, 0); px < std::min<long long>(left + scale, fb.width);
+                         ++px)
+                        fb.pixels[static_cast<std::size_t>(py * fb.width + px)] = colour;
+            });
+        }
+        pen += static_cast<long long>(advance) * scale;
+    });
+}
+
 int DrawTextAt(int x, int y, const char* text, Colour colour, Colour /*edgeColour*/) {
     if (!text) return 0;
     drawText(x, y, text, std::strlen(text), colour);

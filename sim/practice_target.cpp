@@ -1,4 +1,4 @@
-// What a practice target names, and the targets of the labels.
+// What a practice target names, and the number that names it.
 #include "sim/practice_target.h"
 
 #include "data/records.h"
@@ -20,8 +20,16 @@ PracticeTarget practiceTargetOf(std::int64_t target) {
     return {PracticeTarget::Ex, 0};
 }
 
-std::int32_t spellPracticeTarget(std::size_t position) { return wrapped(static_cast<std::int64_t>(position)); }
-
-std::int32_t stagePracticeTarget(std::int64_t stage) { return wrapped(spellCount() + stage); }
-
-std::int32_t exPracticeTarget() { return wrapped(spellCount() + runState.maxStage + 1); }
+std::int32_t practiceTargetFor(const PracticeTarget& what) {
+    switch (what.kind) {
+    case PracticeTarget::Spell:
+        return wrapped(what.index);
+    case PracticeTarget::Stage:
+        return wrapped(spellCount() + what.index);
+    case PracticeTarget::Ex:
+        return wrapped(spellCount() + runState.maxStage + 1);
+    case PracticeTarget::None:
+        break;
+    }
+    return -1;
+}

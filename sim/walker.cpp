@@ -15,12 +15,6 @@ std::vector<Walker> walkers;
 
 namespace {
 
-constexpr std::int32_t spawnX = 100;
-constexpr std::int32_t spawnY = 170;
-constexpr std::int32_t spawnDirection = 1;
-constexpr int lastAnimFrame = 3;
-constexpr std::int32_t ticksPerAnimFrame = 20;
-
 bool validWalker(int i) {
     return i >= 0 && static_cast<std::size_t>(i) < walkers.size();
 }
@@ -35,10 +29,10 @@ int spawnWalker() {
         walker.id = walkers.back().id + 1;
     else
         walker.id = walkers.back().id;
-    walker.x = spawnX;
-    walker.y = spawnY;
-    walker.animFrame = RandomUpTo(lastAnimFrame);
-    walker.direction = spawnDirection;
+    walker.x = kWalkerSpawnX;
+    walker.y = kWalkerSpawnY;
+    walker.animFrame = RandomUpTo(kWalkerLastAnimFrame);
+    walker.direction = kWalkerSpawnDirection;
     walker.tickCount = 0;
     // -1 when no unit is named Saelin: the walker then draws nothing, but its
     // ticks still pace the run.
@@ -52,7 +46,7 @@ void drawWalker(int i) {
     const Walker& walker = walkers[static_cast<std::size_t>(i)];
     if (walker.unitIndex < 0 || static_cast<std::size_t>(walker.unitIndex) >= units.size()) return;
     if (walker.direction < 0 || walker.direction > 3) return;
-    if (walker.animFrame < 0 || walker.animFrame > lastAnimFrame) return;
+    if (walker.animFrame < 0 || walker.animFrame > kWalkerLastAnimFrame) return;
     const UnitRecord& unit = units[static_cast<std::size_t>(walker.unitIndex)];
     if (unit.sheetIndex < 0 || static_cast<std::size_t>(unit.sheetIndex) >= sheets.size()) return;
     DrawImagePart(walker.x, walker.y, unit.frameX[walker.direction][walker.animFrame],
@@ -69,8 +63,9 @@ void tickWalker(int i) {
     else
         ++walker.tickCount;
 
-    if (walker.tickCount % ticksPerAnimFrame == 0)
-        walker.animFrame = (walker.animFrame >= lastAnimFrame || walker.animFrame < 0) ? 0 : walker.animFrame + 1;
+    if (walker.tickCount % kTicksPerAnimFrame == 0)
+        walker.animFrame =
+            (walker.animFrame >= kWalkerLastAnimFrame || walker.animFrame < 0) ? 0 : walker.animFrame + 1;
 
     // Read afresh every tick: the speed toggle may have changed it.
     const std::int32_t interval = stepInterval;

@@ -8,8 +8,9 @@
 #            libjpeg-turbo takes (tools/fetch-third-party.sh): dpkg-dev, and
 #            deb-src lines for the Debian release's main suite; and awk
 #            (mawk), which runs libpng's configuration scripts
-#   deb    the Debian package (make deb): dpkg-dev for dpkg-shlibdeps, and
-#          file, with which CPack's Debian generator reads the programs' type
+#   deb    the Debian package (make deb, with the run group): what
+#          dpkg-buildpackage takes besides debian/control's Build-Depends,
+#          which the run group installs (build-essential, dpkg-dev, debhelper)
 #   fuzz   the fuzz targets (make fuzz)
 #   web    the web page's build (make web): emscripten, Node.js, node-acorn
 #          for emcc's minifier, python3 for the Shift-JIS literals, zip,
@@ -37,13 +38,18 @@ npm_dirs=""
 # that the Windows and web builds compile from Debian's sources, and awk for
 # libpng's configuration (cmake/third_party.cmake).
 add_sources() { packages="$packages dpkg-dev mawk"; want_sources=1; }
+# dpkg-buildpackage and debian/rules (make deb; the source package's test).
+add_deb() { packages="$packages build-essential dpkg-dev debhelper"; }
 for group in "$@"; do
     case "$group" in
-        run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
-        # The package's checkers: lintian, appstream (appstreamcli) and
-        # desktop-file-utils (desktop-file-validate).
-        test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace dpkg-dev file lintian appstream desktop-file-utils" ;;
-        deb) packages="$packages dpkg-dev file" ;;
+        run|build) packages="$packages cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev xfonts-mplus" ;;
+        # The Debian package's build (the deb group) and its checkers:
+        # lintian, devscripts (hardening-check), appstream (appstreamcli),
+        # desktop-file-utils (desktop-file-validate); util-linux for unshare,
+        # which builds it without the network.
+        test) packages="$packages libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox wmctrl strace file lintian devscripts appstream desktop-file-utils util-linux"
+              add_deb ;;
+        deb) add_deb ;;
         # The cross compiler with posix threads, GoogleTest's sources for it,
         # wine and the desktop test tools, procps for pgrep, and zip/unzip to
         # pack and look into the zip by hand, icoutils to read the exe's icon back.

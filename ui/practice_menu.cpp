@@ -17,15 +17,20 @@ namespace {
 
 constexpr std::size_t noLimit = SIZE_MAX;
 
-// A label with the given text (cut to fit), its place and target, coloured by
-// whether it is the chosen target; held when the left button was down as the
-// controls last saw it.
-MenuButton makeLabel(const char* text, int x, int y, std::int32_t target, bool held) {
+// The column of each kind of label: the spells' at x 100, the stages' and
+// EX's at x 10.
+int columnX(PracticeTarget::Kind kind) { return kind == PracticeTarget::Spell ? kSpellColumnX : kStageColumnX; }
+
+// A label with the given text (cut to fit) for what, in its column's given
+// row, coloured by whether it is the chosen target; held when the left
+// button was down as the controls last saw it.
+MenuButton makeLabel(const char* text, const PracticeTarget& what, std::size_t row, bool held) {
     MenuButton label{};
     copyRecordText(label.text, kLabelCapacity, text);
-    label.x = x;
-    label.y = y;
+    label.x = columnX(what.kind);
+    label.y = kMenuFirstRowY + kMenuRowHeight * static_cast<int>(row);
     label.width = kTextByteWidth * static_cast<std::int32_t>(std::strlen(label.text));
+    const std::int32_t target = practiceTargetFor(what);
     label.target = target;
     label.visible = true;
     // A press already going on when the label is made (the click that
@@ -111,11 +116,13 @@ public:
 };
 
 // The labels in list order, at most rowLimit of each column (the whole list
-// with noLimit); stageCount gets the number of stage labels, all of them.
-// skipRetired starts at the first unretired spell; the whole list is made
-// without it, looking at every spell.
-void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
-                 std::vector<MenuButton>& stagePart, std::size_t& stageCount, bool skipRetired, bool held) {
+// with noLimit): the spell column's in spellPart, the stage column's (the
+// stages', then EX's) in stagePart. stageColumnCount gets the number of
+// labels of the stage column, all of them. skipRetired starts at the first
+// unretired spell; the whole list is made without it, looking at every
+// spell.
+void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart, std::vector<MenuButton>& stagePart,
+                 std::size_t& stageColumnCount, bool skipRetired, bool held) {
     spellPart.clear();
     stagePart.clear();
     char text[spellTextCapacity];
@@ -137,32 +144,28 @@ void buildLabels(std::size_t rowLimit, std::vector<MenuButton>& spellPart,
         if (!hasSpellLabel(spell)) continue;
         const double hitRate = 100.0 - successRate(spell);
         spellLabelText(text, spell.name, patternKnowledge(spell), hitRate);
-        const int row = static_cast<int>(spellPart.size());
-        spellPart.push_back(makeLabel(text, kSpellColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                      spellPracticeTarget(i), held));
+        spellPart.push_back(
+            makeLabel(text, {PracticeTarget::Spell, static_cast<std::int64_t>(i)}, spellPart.size(), held));
     }
     if (retiredFrom != spells.size()) retired.stepOver(retiredFrom, i);
 
     // Stages past the end of stageReached have no flag set, so the scan stops
     // there even when maxStage is larger.
-    stageCount = 0;
+    stageColumnCount = 0;
     const std::int64_t flagCount = static_cast<std::int64_t>(runState.stageReached.size());
     for (std::int64_t stage = 0; stage < runState.maxStage && stage < flagCount; ++stage) {
         if (!stageFlag(static_cast<std::int32_t>(stage))) continue;
-        if (stagePart.size() < rowLimit) {
+        if (stageColumnCount < rowLimit) {
             formatShiftJisTextf(text, kTextCapacity, "%dステージ", static_cast<int>(stage));
-            const int row = static_cast<int>(stagePart.size());
-            stagePart.push_back(makeLabel(text, kStageColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                          stagePracticeTarget(stage), held));
+            stagePart.push_back(makeLabel(text, {PracticeTarget::Stage, stage}, stageColumnCount, held));
         }
-        ++stageCount;
+        ++stageColumnCount;
     }
 
-    if (stageCount < rowLimit) {
-        const int row = static_cast<int>(stageCount);
-        stagePart.push_back(makeLabel("EXステージ", kStageColumnX, kMenuFirstRowY + kMenuRowHeight * row,
-                                      exPracticeTarget(), held));
-    }
+    // EX, always, below the last stage.
+    if (stageColumnCount < rowLimit)
+        stagePart.push_back(makeLabel("EXステージ", {PracticeTarget::Ex, 0}, stageColumnCount, held));
+    ++stageColumnCount;
 }
 
 } // namespace
@@ -171,7 +174,7 @@ void PracticeMenuList::rebuild() {
     lazy_ = true;
     std::vector<MenuButton>().swap(labels_);
     spellLabels_ = 0;
-    buildLabels(kMenuRowsOnScreen, spellHead_, stageHead_, stageLabels_, !buildWhole_, leftButtonSeen_);
+    buildLabels(kMenuRowsOnScreen, spellHead_, stageHead_, stageColumnLabels_, !buildWhole_, leftButtonSeen_);
     spellLabelsCounted_ = false;
     if (buildWhole_) makeWhole();
 }
@@ -180,10 +183,10 @@ void PracticeMenuList::makeWhole() const {
     if (!lazy_) return;
     std::vector<MenuButton> spellPart;
     std::vector<MenuButton> stagePart;
-    std::size_t stageCount = 0;
+    std::size_t stageColumnCount = 0;
     // The labels off the screen saw the button as the controls last saw it;
     // those on the screen are the ones the frames have handled.
-    buildLabels(noLimit, spellPart, stagePart, stageCount, false, leftButtonSeen_);
+    buildLabels(noLimit, spellPart, stagePart, stageColumnCount, false, leftButtonSeen_);
     for (std::size_t j = 0; j < spellHead_.size() && j < spellPart.size(); ++j) spellPart[j] = spellHead_[j];
     for (std::size_t k = 0; k < stageHead_.size() && k < stagePart.size(); ++k) stagePart[k] = stageHead_[k];
     labels_ = std::move(spellPart);
@@ -201,7 +204,7 @@ std::size_t PracticeMenuList::size() const {
         for (const SpellRecord& spell : spells) countedSpellLabels_ += hasSpellLabel(spell);
         spellLabelsCounted_ = true;
     }
-    return countedSpellLabels_ + stageLabels_ + 1;
+    return countedSpellLabels_ + stageColumnLabels_;
 }
 
 bool PracticeMenuList::empty() const { return lazy_ ? false : labels_.empty(); }
@@ -259,7 +262,7 @@ void PracticeMenuList::clearLabels() {
     spellLabels_ = 0;
     spellHead_.clear();
     stageHead_.clear();
-    stageLabels_ = 0;
+    stageColumnLabels_ = 0;
     spellLabelsCounted_ = false;
 }
 

@@ -84,11 +84,11 @@ private:
     // Whole: every label; spellLabels_ of them are spell labels.
     mutable std::vector<MenuButton> labels_;
     mutable std::size_t spellLabels_ = 0;
-    // Built lazily: the labels on the screen of each part and the number of
-    // stage labels (there are few).
+    // Built lazily: the labels on the screen of each column and the number
+    // of labels in the stage column (the stages and EX: there are few).
     mutable std::vector<MenuButton> spellHead_;
     mutable std::vector<MenuButton> stageHead_;
-    mutable std::size_t stageLabels_ = 0;
+    mutable std::size_t stageColumnLabels_ = 0;
     mutable std::size_t countedSpellLabels_ = 0;
     mutable bool spellLabelsCounted_ = false;
     bool buildWhole_ = false;

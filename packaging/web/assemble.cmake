@@ -1,11 +1,10 @@
 # Puts the web page together in OUT: the page's files from SOURCES, the
 # program from PROGRAM, the balance tool's program from BALANCE, the icon's
 # pictures from ICONS, the game's licence (GAME_LICENCE) and the font's, the
-# project's VERSION written into the page, and workbox-window (the page's
-# side of the service worker) gathered in STAGE, then finished by finish.js
-# (files named by their contents, the service worker made by Workbox; the
-# balance tool's files, balance-*, kept when first asked for, not at the
-# first visit).
+# project's VERSION written into the page, gathered in STAGE, then finished
+# by finish.js (files named by their contents, the service worker made by
+# Workbox; the balance tool's files, balance-*, kept when first asked for,
+# not at the first visit).
 #   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DGAME_LICENCE=... -DVERSION=... -DBALANCE=...
 #         -DSTAGE=... -DOUT=... -DNODE=... -P assemble.cmake
 file(REMOVE_RECURSE ${STAGE})
@@ -26,15 +25,9 @@ file(WRITE ${STAGE}/index.html "${page}")
 file(COPY ${SOURCES}/balance-worker.js ${BALANCE}/balance-program.js ${BALANCE}/balance-program.wasm
      DESTINATION ${STAGE})
 
-# workbox-window as its package builds it, less the line that names its
-# source map (not shipped).
-set(workbox_window ${SOURCES}/node_modules/workbox-window/build/workbox-window.prod.umd.js)
-if(NOT EXISTS ${workbox_window})
-  message(FATAL_ERROR "No ${workbox_window}: run tools/install-deps.sh web (npm ci in ${SOURCES})")
+if(NOT EXISTS ${SOURCES}/node_modules/workbox-build)
+  message(FATAL_ERROR "No workbox-build in ${SOURCES}/node_modules: run tools/install-deps.sh web (npm ci in ${SOURCES})")
 endif()
-file(READ ${workbox_window} text)
-string(REGEX REPLACE "\n//# sourceMappingURL=[^\n]*\n?$" "\n" text "${text}")
-file(WRITE ${STAGE}/workbox-window.js "${text}")
 
 execute_process(COMMAND ${NODE} ${SOURCES}/finish.js ${STAGE} ${OUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -6,6 +6,10 @@
 //     only ever loads the program and course of its own build;
 //   - the file packager's random package id replaced by one made from the
 //     course's contents, so that the same sources give the same files;
+//   - build.txt, the build's id (a line of 16 hex digits, a digest of all
+//     the files), which the page and its worker hold too: what the page asks
+//     the host for to learn whether it holds another build, whatever the
+//     files' dates (update.js);
 //   - sw.js, the service worker, made by Workbox: every file kept for
 //     playing offline with its revision (its name, for the files named by
 //     their contents), the outdated caches dropped, the Workbox runtime inside
@@ -33,6 +37,8 @@ const TEXT = /\.(html|js|mjs|css|webmanifest|json)$/;
 // What a named file's name looks like: name.<12 hex digits>.ext.
 const HASH_DIGITS = 12;
 const LAZY = /^balance/;
+// The build's id in build.txt and sw.js.
+const BUILD_DIGITS = 16;
 
 function sha256(data) {
   return crypto.createHash('sha256').update(data).digest('hex');
@@ -79,7 +85,9 @@ function fixPackageId(name, text, files) {
 
 async function main() {
   const names = listFiles(stage);
-  if (names.includes('sw.js')) throw new Error(stage + ': sw.js is made here, not gathered');
+  for (const made of ['sw.js', 'build.txt']) {
+    if (names.includes(made)) throw new Error(stage + ': ' + made + ' is made here, not gathered');
+  }
   const files = {};
   for (const name of names) files[name] = {bytes: fs.readFileSync(path.join(stage, name)), name: null};
   const pending = names.filter((n) => NAMED.test(n));
@@ -111,6 +119,20 @@ async function main() {
     files[name].name = name;
   }
 
+  // The build's id: the digest of every file as the host gets it (the
+  // page's with its id's place left empty), of the worker's own part and of
+  // this script (how the worker is made); written into the page, the
+  // worker and build.txt.
+  const page = 'index.html';
+  const PLACE = "'@BUILD@'";
+  if (!files[page] || !files[page].bytes.includes(PLACE)) throw new Error(page + ': no place for the build\'s id');
+  const tabs = fs.readFileSync(path.join(__dirname, 'sw-tabs.js'));
+  const digest = crypto.createHash('sha256');
+  for (const name of names) digest.update(files[name].name + '\0' + files[name].bytes.length + '\0').update(files[name].bytes);
+  digest.update(tabs).update(fs.readFileSync(__filename));
+  const build = digest.digest('hex').slice(0, BUILD_DIGITS);
+  files[page].bytes = Buffer.from(files[page].bytes.toString('latin1').replace(PLACE, JSON.stringify(build)), 'latin1');
+
   fs.rmSync(out, {recursive: true, force: true});
   for (const name of names) {
     const target = path.join(out, files[name].name);
@@ -123,7 +145,7 @@ async function main() {
   const {count, size, warnings} = await generateSW({
     globDirectory: out,
     globPatterns: ['**/*'],
-    globIgnores: ['sw.js', '**/balance*'],
+    globIgnores: ['sw.js', 'build.txt', '**/balance*'],
     swDest: path.join(out, 'sw.js'),
     mode: 'production',
     sourcemap: false,
@@ -143,10 +165,12 @@ async function main() {
     runtimeCaching: [{urlPattern: /\/balance[^/]*$/, handler: 'CacheFirst'}],
   });
   for (const warning of warnings) console.warn('workbox: ' + warning);
-  // The worker's own additions (sw-tabs.js), with this build's balance files.
-  const extra = fs.readFileSync(path.join(__dirname, 'sw-tabs.js'), 'utf8')
-    .replace("'@BALANCE_FILES@'", JSON.stringify(lazy));
-  fs.appendFileSync(path.join(out, 'sw.js'), '\n' + extra);
+  // The worker's own additions (sw-tabs.js), with this build's balance
+  // files and its id.
+  const extra = tabs.toString('utf8').replace("'@BALANCE_FILES@'", JSON.stringify(lazy));
+  if (!extra.includes(PLACE)) throw new Error('sw-tabs.js: no place for the build\'s id');
+  fs.appendFileSync(path.join(out, 'sw.js'), '\n' + extra.replace(PLACE, JSON.stringify(build)));
+  fs.writeFileSync(path.join(out, 'build.txt'), build + '\n');
   console.log('web page in ' + out + ': ' + names.length + ' files, ' + count + ' kept offline (' + size + ' bytes)');
 }
 

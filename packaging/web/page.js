@@ -105,6 +105,13 @@
     activityChanged();
   });
   document.addEventListener('visibilitychange', activityChanged);
+  // A page shown again from the browser's back-forward cache hears of no
+  // focus or visibility it gained while it was away: both read again.
+  window.addEventListener('pageshow', function (event) {
+    if (!event.persisted) return;
+    focused = document.hasFocus() || window.top !== window;
+    activityChanged();
+  });
   // A press on the page gives it the focus (a frame's page gets no focus
   // event when the press is its first).
   document.addEventListener('pointerdown', function () {
@@ -309,6 +316,9 @@
         (error) => name + ' (' + error.message + ')')))).filter(Boolean);
     cannotPlay('The game could not be loaded: ' +
                (missing.length ? 'the server did not give ' + missing.join(', ') : words) + '.');
+    // Loaded once more (once), into the version the host or this browser
+    // holds now: a new version may have taken over while this page loaded.
+    if (window.quillmereLoad) window.quillmereLoad.again();
   }
 
   const MB = 1000 * 1000;
@@ -324,6 +334,7 @@
       const done = r.size >= 10 * MB ? Math.round(r.done / MB) : (r.done / MB).toFixed(1);
       say('Reading ' + r.name + ': ' + done + ' of ' + of + ' MB');
     } else if (message.started) {
+      if (window.quillmereLoad) window.quillmereLoad.played();
       // (The shipped course's status stays as it is: empty, or a word
       // about a folder that was not played.)
       if (current.course) say('Playing ' + current.course.name);

@@ -1,5 +1,12 @@
 // The service worker's own part, after Workbox's (finish.js appends it).
 //
+// The build this worker belongs to, as the host's build.txt names it: the
+// page asks ({type: 'BUILD'}) whether the host holds another.
+const BUILD = '@BUILD@';
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.type === 'BUILD' && event.ports[0]) event.ports[0].postMessage(BUILD);
+});
+
 // A waiting version takes over at once when the page that asks is the only
 // tab of this copy of the page: that is a visitor reloading it, who should
 // get the new version now rather than on the visit after. With other tabs

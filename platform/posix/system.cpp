@@ -10,12 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <vector>
 
 #include "platform/core.h"
@@ -103,18 +105,27 @@ int FindFileName(const char* name, char* actual, int capacity) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr && !utf8Folder.empty()) dir = opendir(utf8Folder.c_str());
     if (dir == nullptr) return -1;
-    std::string match;
-    int matches = 0;
+    std::vector<std::string> matches;
     while (const dirent* entry = readdir(dir)) {
         const std::string entryName = shiftJisName(entry->d_name);
-        if (core::detail::sameButForCase(entryName.c_str(), name + base)) {
-            match = entryName;
-            ++matches;
-        }
+        if (core::detail::sameButForCase(entryName.c_str(), name + base))
+            matches.push_back(std::string(name, base) + entryName);
     }
     closedir(dir);
-    if (matches != 1) return -1;
-    return give(std::string(name, base) + match, 1);
+    if (matches.empty()) return -1;
+    if (matches.size() == 1) return give(matches[0], 1);
+    // Several: none is the one the name means. Their spellings, in order.
+    std::sort(matches.begin(), matches.end());
+    std::string all;
+    for (const std::string& match : matches) {
+        if (all.size() + match.size() + 2 > static_cast<std::size_t>(capacity)) break;
+        all += match;
+        all += '\0';
+    }
+    if (all.empty()) return -1;
+    std::memcpy(actual, all.data(), all.size());
+    actual[all.size()] = '\0';
+    return 2;
 }
 
 std::uint64_t UsableMemoryBytes() {
@@ -155,3 +166,6 @@ bool DecimalToDouble(const char* text, double* value) {
     *value = read;
     return true;
 }
+
+// Files, pipes and terminals take UTF-8 as it is.
+void core::writeText(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }

@@ -1,4 +1,4 @@
-// The window backend on SDL2: the system calls of the shared window code
+// The window backend on SDL2: the window::backend calls of the shared window code
 // (platform/window/window.h) and the problems on standard error.
 //
 // The framebuffer is copied into the window's own surface, not through an
@@ -8,19 +8,36 @@
 // with the X server, which costs a tenth of the CPU of the renderer on a
 // software GL driver and starts faster.
 //
+// The window opens at the desktop's whole scale: on X11 that of GDK_SCALE or
+// the Xft.dpi resource (sdl/desktop_scale.h), on Wayland the output's, through
+// SDL's high-DPI drawable (the window's size in points, its surface in
+// pixels). It carries the game's icon.
+//
 // The loop paces itself to absolute deadlines of the monotonic clock instead
 // of relying on vsync, so it runs at the asked rate on any display,
 // including virtual ones that report no refresh rate at all.
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/core.h"
+#include "platform/image_decode.h"
 #include "platform/platform.h"
+#include "platform/sdl/desktop_scale.h"
 #include "platform/window/window.h"
+
+// The PNG of the window's icon (window_icon.cpp, made by the build).
+extern const unsigned char kWindowIconPng[];
+extern const unsigned long kWindowIconPng_size;
+
+namespace desktop {
+std::string xResources();
+}
 
 namespace {
 
@@ -36,6 +53,76 @@ struct Sdl {
 };
 
 Sdl sdl;
+
+// Why the window could not be made, one line on standard error: nothing
+// else would show it.
+void tellCannotOpen(const char* reason) {
+    std::fprintf(stderr, "quillmere: cannot open the window: %s\n", reason);
+    std::fflush(stderr);
+}
+
+// The name of a display as the environment gives it, printable: control
+// bytes become '?'.
+std::string shownName(const char* name) {
+    std::string shown;
+    for (const char* c = name; *c; ++c) shown += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F ? '?' : *c;
+    return shown;
+}
+
+// Why no window could be made: no display named in the environment, or the
+// ones named cannot be reached. (What SDL says then is some driver's last
+// complaint, no help to a player.)
+void tellNoDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 && *x11;
+    const bool hasWayland = wayland && *wayland;
+    if (!hasX11 && !hasWayland) {
+        tellCannotOpen("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return;
+    }
+    std::string reason = "no display can be reached at";
+    if (hasX11) reason += " DISPLAY=" + shownName(x11);
+    if (hasWayland) reason += " WAYLAND_DISPLAY=" + shownName(wayland);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (hasWayland && !hasX11 && (!runtime || !*runtime)) reason += " (XDG_RUNTIME_DIR is not set)";
+    tellCannotOpen(reason.c_str());
+}
+
+// Window points to surface pixels: 1 but on a high-DPI drawable (Wayland at
+// an output scale above 1), where events come in points.
+void toPixels(int& x, int& y) {
+    int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(sdl.window, &pointsWide, &pointsHigh);
+    SDL_GetWindowSizeInPixels(sdl.window, &pixelsWide, &pixelsHigh);
+    if (pointsWide > 0 && pointsHigh > 0 && (pixelsWide != pointsWide || pixelsHigh != pointsHigh)) {
+        x = static_cast<int>(static_cast<long long>(x) * pixelsWide / pointsWide);
+        y = static_cast<int>(static_cast<long long>(y) * pixelsHigh / pointsHigh);
+    }
+}
+
+// The game's icon, decoded from the PNG the program carries.
+void setIcon() {
+    const std::vector<unsigned char> bytes(kWindowIconPng, kWindowIconPng + kWindowIconPng_size);
+    core::detail::DecodedImage icon;
+    if (!core::detail::decodeImage(bytes, core::detail::ImageKind::Png, icon) || icon.width <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(sdl.window, surface);
+    SDL_FreeSurface(surface);
+}
+
+// The whole scale the window opens at, where it fits the display.
+int openingScale(const char* driver, int width, int height) {
+    int scale = 1;
+    // On Wayland the output's scale comes through the high-DPI drawable.
+    if (SDL_strcmp(driver, "x11") == 0) scale = desktop::desktopScale(std::getenv("GDK_SCALE"), desktop::xResources().c_str());
+    SDL_Rect bounds;
+    if (scale > 1 && SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+        scale = desktop::fittingScale(scale, width, height, bounds.w, bounds.h);
+    return scale;
+}
 
 std::int64_t clockNow(clockid_t clock) {
     timespec now{};
@@ -93,15 +180,23 @@ void handleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         state.pointerX = event.motion.x;
         state.pointerY = event.motion.y;
+        toPixels(state.pointerX, state.pointerY);
         break;
     case SDL_MOUSEBUTTONDOWN:
         state.pointerX = event.button.x;
         state.pointerY = event.button.y;
+        toPixels(state.pointerX, state.pointerY);
         if (event.button.button == SDL_BUTTON_LEFT) state.leftPressed = true;
         break;
     case SDL_MOUSEBUTTONUP:
         state.pointerX = event.button.x;
         state.pointerY = event.button.y;
+        toPixels(state.pointerX, state.pointerY);
+        if (event.button.button == SDL_BUTTON_LEFT && state.leftSwallowed) {
+            // The click that went on from a hold is over; the next is the game's.
+            state.leftSwallowed = false;
+            state.leftPressed = false;
+        }
         break;
     default: break;
     }
@@ -109,31 +204,39 @@ void handleEvent(const SDL_Event& event) {
 
 } // namespace
 
-namespace window::system {
+namespace window::backend {
 
 bool openWindow(const core::Settings& settings) {
     sdl = Sdl{};
     // The window surface in shared memory, not backed by the GL renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        tellNoDisplay();
+        return false;
+    }
     // With no display SDL falls back to drivers that draw into memory and
     // show nothing: that is no window either.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+        tellNoDisplay();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!settings.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int scale = openingScale(driver, settings.width, settings.height);
     sdl.window = SDL_CreateWindow(core::shiftJisToUtf8(settings.title).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                  SDL_WINDOWPOS_UNDEFINED, settings.width, settings.height, flags);
+                                  SDL_WINDOWPOS_UNDEFINED, settings.width * scale, settings.height * scale, flags);
     if (!sdl.window || !SDL_GetWindowSurface(sdl.window)) {
+        const std::string error = SDL_GetError();
+        tellCannotOpen(error.empty() ? "the window system refused it" : error.c_str());
         if (sdl.window) SDL_DestroyWindow(sdl.window);
         sdl.window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_SetWindowMinimumSize(sdl.window, settings.width, settings.height);
+    setIcon();
     return true;
 }
 
@@ -158,9 +261,11 @@ void closeWindow() {
 
 void setTitle(const std::string& title) { SDL_SetWindowTitle(sdl.window, core::shiftJisToUtf8(title).c_str()); }
 
+// In pixels: on a high-DPI drawable the window's surface is larger than its
+// size in points.
 Size clientSize() {
     Size size;
-    SDL_GetWindowSize(sdl.window, &size.width, &size.height);
+    SDL_GetWindowSizeInPixels(sdl.window, &size.width, &size.height);
     return size;
 }
 
@@ -249,5 +354,5 @@ std::int64_t wallClock() { return clockNow(CLOCK_REALTIME); }
 
 const char* pacingMethod() { return "clock_nanosleep"; }
 
-} // namespace window::system
+} // namespace window::backend
 

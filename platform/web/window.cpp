@@ -1,4 +1,4 @@
-// The window backend in a web browser: the system calls of the shared
+// The window backend in a web browser: the window::backend calls of the shared
 // window code (platform/window/window.h) on a 400 x 300 canvas of the page,
 // the page's calls that tell it the stage's size, the pointer (mouse and
 // touch), visibility and focus, and the problems on standard error.
@@ -136,9 +136,9 @@ Step stepAt(double milliseconds) {
 } // namespace web
 
 // ---------------------------------------------------------------------------
-// The system calls of the shared window code.
+// The window::backend calls of the shared window code.
 
-namespace window::system {
+namespace window::backend {
 
 bool openWindow(const core::Settings& settings) {
     // The page says why when it cannot.
@@ -189,7 +189,7 @@ void sleepUntil(std::int64_t) {}
 std::int64_t wallClock() { return static_cast<std::int64_t>(emscripten_date_now() * 1e6); }
 const char* pacingMethod() { return "the browser's animation frames"; }
 
-} // namespace window::system
+} // namespace window::backend
 
 // ---------------------------------------------------------------------------
 // The frame's two operations, for a frame called back by the browser.

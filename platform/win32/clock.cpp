@@ -41,7 +41,7 @@ void stopClock() {
 
 } // namespace win32
 
-namespace window::system {
+namespace window::backend {
 
 std::int64_t now() {
     LARGE_INTEGER now;
@@ -78,4 +78,4 @@ std::int64_t wallClock() {
 
 const char* pacingMethod() { return theClock.timer ? "high-resolution-timer" : "sleep-1ms-period"; }
 
-} // namespace window::system
+} // namespace window::backend

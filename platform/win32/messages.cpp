@@ -39,7 +39,7 @@ void notePointer(LPARAM lParam) {
     win32::Window& w = win32::window();
     state.pointerX = static_cast<short>(LOWORD(lParam));
     state.pointerY = static_cast<short>(HIWORD(lParam));
-    const window::Size client = window::system::clientSize();
+    const window::Size client = window::backend::clientSize();
     state.pointerInside = state.pointerX >= 0 && state.pointerY >= 0 && state.pointerX < client.width &&
                           state.pointerY < client.height;
     if (!w.trackingLeave) {
@@ -61,6 +61,12 @@ void buttonUp(int bit, LPARAM lParam) {
     notePointer(lParam);
     w.buttons &= ~bit;
     if (w.buttons == 0) ReleaseCapture();
+    window::State& state = window::state();
+    if (bit == 1 && state.leftSwallowed) {
+        // The click that went on from a hold is over; the next is the game's.
+        state.leftSwallowed = false;
+        state.leftPressed = false;
+    }
 }
 
 void dispatch(const MSG& message) {
@@ -100,6 +106,7 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
         } else {
             state.active = false;
             window().buttons = 0;
+            state.leftSwallowed = false;
         }
         return 0;
     case WM_ACTIVATE:
@@ -164,7 +171,7 @@ LRESULT CALLBACK windowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace win32
 
-namespace window::system {
+namespace window::backend {
 
 void handleEvents() {
     // The first frame's: the start-up has read every file.
@@ -187,4 +194,4 @@ bool waitForEvent() {
 
 int buttonsDown() { return win32::window().buttons; }
 
-} // namespace window::system
+} // namespace window::backend

@@ -49,7 +49,7 @@ void showPart(HDC dc, const core::Framebuffer& fb, const window::Placement& p, c
 
 } // namespace
 
-namespace window::system {
+namespace window::backend {
 
 bool readyToShow(const core::Framebuffer&) { return win32::window().dc != nullptr; }
 
@@ -84,4 +84,4 @@ void handOverShown() {
     PeekMessageW(&message, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
 }
 
-} // namespace window::system
+} // namespace window::backend

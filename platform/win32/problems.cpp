@@ -16,18 +16,10 @@
 
 namespace {
 
-std::wstring wideFromUtf8(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
 // One line, UTF-8 with its line break, to the debugger's output and to
 // standard error when there is one.
 void writeLine(const std::string& line) {
-    OutputDebugStringW(wideFromUtf8(line).c_str());
+    OutputDebugStringW(win32::wideFromUtf8(line).c_str());
     if (!win32::standardErrorGoesNowhere()) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/core.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "platform/win32/wide_text.h"
@@ -41,7 +43,35 @@ std::string utf8FromWide(const std::wstring& text) {
     return utf8;
 }
 
+std::wstring wideFromUtf8(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
 } // namespace win32
+
+void core::writeText(std::FILE* stream, const std::string& text) {
+    const int descriptor = _fileno(stream);
+    const HANDLE handle = descriptor >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)) : INVALID_HANDLE_VALUE;
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        return;
+    }
+    // A console: what the stream holds goes first, then the characters.
+    std::fflush(stream);
+    const std::wstring wide = win32::wideFromUtf8(text);
+    std::size_t at = 0;
+    while (at < wide.size()) {
+        DWORD written = 0;
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+        if (!WriteConsoleW(handle, wide.data() + at, part, &written, nullptr) || written == 0) break;
+        at += written;
+    }
+}
 
 std::FILE* OpenRegularFile(const char* fileName) {
     if (fileName == nullptr) return nullptr;

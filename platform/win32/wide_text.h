@@ -12,5 +12,7 @@ namespace win32 {
 std::wstring wideFromShiftJis(const char* text);
 // Wide text as UTF-8, for lines written to standard error.
 std::string utf8FromWide(const std::wstring& text);
+// UTF-8 as wide text; bytes that are not UTF-8 come out as U+FFFD.
+std::wstring wideFromUtf8(const std::string& text);
 
 } // namespace win32

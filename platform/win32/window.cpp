@@ -103,7 +103,7 @@ SIZE smallestOuterSize(HWND window) {
 
 } // namespace win32
 
-namespace window::system {
+namespace window::backend {
 
 bool openWindow(const core::Settings& settings) {
     theWindow = win32::Window{};
@@ -168,4 +168,4 @@ Size clientSize() {
     return Size{client.right, client.bottom};
 }
 
-} // namespace window::system
+} // namespace window::backend

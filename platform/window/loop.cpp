@@ -10,16 +10,23 @@ int ProcessMessage() {
     using namespace window;
     if (!isOpen()) return -1;
     beginFrame();
-    system::handleEvents();
+    backend::handleEvents();
+    dropLateActivatingClick();
     State& events = state();
     if (!events.closed && mustHold()) {
         // Hold without using the processor until the window is active
-        // again, putting the last frame back whenever the window system has
-        // lost it.
+        // again, showing the last frame under the paused sign, and putting
+        // that back whenever the window system has lost it.
+        holdBegan();
+        show();
         while (!events.closed && mustHold()) {
-            if (!system::waitForEvent()) break;
+            if (!backend::waitForEvent()) break;
             if (events.repaint) show();
         }
+        // The events that came with the activation, a click on the window
+        // among them, belong to the hold.
+        backend::handleEvents();
+        swallowActivatingClick();
         holdEnded();
     }
     if (events.closed) return -1;
@@ -32,8 +39,8 @@ int PresentFrame() {
     if (!isOpen()) return -1;
     show();
     variant::framePresented();
-    const std::int64_t shown = system::now();
+    const std::int64_t shown = backend::now();
     const std::int64_t deadline = frameShown(shown);
-    if (deadline > shown) system::sleepUntil(deadline);
+    if (deadline > shown) backend::sleepUntil(deadline);
     return 0;
 }

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace core {
+struct Framebuffer;
+}
+
 namespace variant {
 
 // The window is made and not yet shown.
@@ -19,6 +23,9 @@ void framePresented();
 void frameTimed(std::int64_t shown);
 // The loop has held while the window was inactive.
 void held();
+// While the loop holds, the picture the window was just given whole: the
+// last frame under the paused sign.
+void heldShown(const core::Framebuffer& picture);
 // EndPlatform, before the window closes.
 void ending();
 // Whether the window must not be made, so that a test sees what a player

@@ -9,6 +9,9 @@
 // removed). Plain standard C files, so the same on the SDL and the Win32
 // backend, whose tests use this variant (the web page's tests stop the
 // page's program by a hook of their own: there sleepUntil does not sleep).
+// The picture a held window shows (the last frame under the paused sign) is
+// asked for by "<F>.held-ask" and written to "<F>.held" the next time the
+// window is given it; the game is held then, and goes on holding.
 //
 // With QUILLMERE_REFUSE_WINDOW set, the Win32 backend is told not to make
 // its window, and fails as it does when the system cannot make one; with
@@ -33,8 +36,7 @@ bool fileExists(const std::string& path) {
     return true;
 }
 
-bool writeFrame(const std::string& path) {
-    const core::Framebuffer& frame = core::writtenFramebuffer();
+bool writeFrame(const std::string& path, const core::Framebuffer& frame) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     std::fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
@@ -54,7 +56,7 @@ bool writeFrame(const std::string& path) {
     return std::fclose(file) == 0;
 }
 
-void pauseBriefly() { window::system::sleepUntil(window::system::now() + 5000000); }
+void pauseBriefly() { window::backend::sleepUntil(window::backend::now() + 5000000); }
 
 } // namespace
 
@@ -68,13 +70,24 @@ void framePresented() {
     if (!path) return;
     const std::string frame = path;
     if (!fileExists(frame + ".ask")) return;
-    window::system::handOverShown();
+    window::backend::handOverShown();
     // Whole or not at all: the test waits for the frame's name to appear.
     const std::string partial = frame + ".part";
-    if (!writeFrame(partial) || std::rename(partial.c_str(), frame.c_str()) != 0) return;
+    if (!writeFrame(partial, core::writtenFramebuffer()) || std::rename(partial.c_str(), frame.c_str()) != 0) return;
     std::remove((frame + ".ask").c_str());
     while (!fileExists(frame + ".go")) pauseBriefly();
     std::remove((frame + ".go").c_str());
+}
+
+void heldShown(const core::Framebuffer& picture) {
+    static const char* const path = std::getenv("QUILLMERE_FRAME_FILE");
+    if (!path) return;
+    const std::string held = std::string(path) + ".held";
+    if (!fileExists(held + "-ask")) return;
+    window::backend::handOverShown();
+    const std::string partial = held + ".part";
+    if (!writeFrame(partial, picture) || std::rename(partial.c_str(), held.c_str()) != 0) return;
+    std::remove((held + "-ask").c_str());
 }
 
 void frameTimed(std::int64_t) {}

@@ -19,7 +19,7 @@ std::int64_t last = 0;
 std::vector<std::int64_t> intervals;  // ns from each frame to the next
 
 void printWallClock(const char* label) {
-    const std::int64_t now = window::system::wallClock();
+    const std::int64_t now = window::backend::wallClock();
     std::fprintf(stderr, "%s %lld.%09lld\n", label, static_cast<long long>(now / 1000000000LL),
                  static_cast<long long>(now % 1000000000LL));
     std::fflush(stderr);
@@ -44,6 +44,7 @@ void frameTimed(std::int64_t shown) {
     last = shown;
 }
 
+void heldShown(const core::Framebuffer&) {}
 void held() { ++holds; }
 
 void ending() {
@@ -53,7 +54,7 @@ void ending() {
                      static_cast<double>(frames - 1) / seconds, holds);
     }
     for (std::int64_t interval : intervals) std::fprintf(stderr, "frame-ns %lld\n", static_cast<long long>(interval));
-    std::fprintf(stderr, "pacing %s\n", window::system::pacingMethod());
+    std::fprintf(stderr, "pacing %s\n", window::backend::pacingMethod());
     std::fflush(stderr);
 }
 

@@ -7,6 +7,7 @@ void windowOpen() {}
 void windowReady() {}
 void framePresented() {}
 void frameTimed(std::int64_t) {}
+void heldShown(const core::Framebuffer&) {}
 void held() {}
 void ending() {}
 bool refusesWindow() { return false; }

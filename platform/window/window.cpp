@@ -10,6 +10,7 @@
 #include "platform/frame_rows.h"
 #include "platform/platform.h"
 #include "platform/window/frame_pacer.h"
+#include "platform/window/paused_sign.h"
 #include "platform/window/placement.h"
 #include "platform/window/variant.h"
 
@@ -26,7 +27,19 @@ struct Shared {
     core::ShownFrame shown;
     Size shownClient;
     FramePacer pacer;
+    // While the loop holds: the last frame with the sign over it, which the
+    // window shows instead of the frame. The framebuffer is left alone.
+    bool holding = false;
+    core::Framebuffer heldPicture;
+    // Until this time of the backend's clock a first left press is still
+    // the one that went on from the hold (-1: none awaited).
+    std::int64_t activationClickUntil = -1;
 };
+
+// How long after a hold's end the click that ended it may still arrive: a
+// window manager that gives the focus on a press passes the press on after
+// the focus, as a separate event that can come a frame or more later.
+constexpr std::int64_t kActivationClickDelay = 250000000;
 
 Shared shared;
 
@@ -47,7 +60,42 @@ void beginFrame() {
     shared.events.leftPressed = false;
 }
 
+void holdBegan() {
+    const core::Framebuffer& frame = core::writtenFramebuffer();
+    shared.holding = true;
+    shared.heldPicture = core::Framebuffer{};
+    shared.heldPicture.width = frame.width;
+    shared.heldPicture.height = frame.height;
+    shared.heldPicture.pixels = frame.pixels;
+    paintPausedSign(shared.heldPicture);
+    shared.events.repaint = true;
+}
+
+void swallowActivatingClick() {
+    State& events = shared.events;
+    // A click made whole meanwhile is dropped; a button still down is held
+    // back until its release.
+    const bool pressed = events.leftPressed;
+    events.leftSwallowed = (backend::buttonsDown() & 1) != 0;
+    events.leftPressed = false;
+    shared.activationClickUntil = pressed || events.leftSwallowed ? -1 : backend::now() + kActivationClickDelay;
+}
+
+void dropLateActivatingClick() {
+    if (shared.activationClickUntil < 0) return;
+    State& events = shared.events;
+    if (backend::now() >= shared.activationClickUntil) {
+        shared.activationClickUntil = -1;
+    } else if (events.leftPressed) {
+        shared.activationClickUntil = -1;
+        events.leftSwallowed = (backend::buttonsDown() & 1) != 0;
+        events.leftPressed = false;
+    }
+}
+
 void holdEnded() {
+    shared.holding = false;
+    shared.heldPicture = core::Framebuffer{};
     shared.events.repaint = true;
     shared.pacer.restart();
     variant::held();
@@ -57,27 +105,28 @@ void applyTitle() {
     const std::string& title = core::settings().title;
     if (title == shared.title) return;
     shared.title = title;
-    system::setTitle(title);
+    backend::setTitle(title);
 }
 
 Placement placement() {
     const core::Framebuffer& frame = core::detail::unwrittenFramebuffer();
-    const Size client = system::clientSize();
+    const Size client = backend::clientSize();
     return placeDrawingArea(frame.width, frame.height, client.width, client.height);
 }
 
 namespace {
 
-// The written framebuffer, when there is a picture and a surface to show
-// it on; nullptr otherwise.
+// The picture to show (the written framebuffer, or while holding the held
+// picture), when there is one and a surface to show it on; nullptr
+// otherwise.
 const core::Framebuffer* showable(Size& client) {
     if (!shared.open) return nullptr;
-    const core::Framebuffer& frame = core::writtenFramebuffer();
+    const core::Framebuffer& frame = shared.holding ? shared.heldPicture : core::writtenFramebuffer();
     if (frame.width <= 0 || frame.height <= 0 ||
         frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height)
         return nullptr;
-    if (!system::readyToShow(frame)) return nullptr;
-    client = system::clientSize();
+    if (!backend::readyToShow(frame)) return nullptr;
+    client = backend::clientSize();
     // A minimised window has no surface to show anything on.
     if (client.width <= 0 || client.height <= 0) return nullptr;
     return &frame;
@@ -86,7 +135,7 @@ const core::Framebuffer* showable(Size& client) {
 void putWhole(const core::Framebuffer& frame, Size client) {
     shared.shown.invalidate();
     shared.shown.update(frame);
-    system::showWhole(frame, placeDrawingArea(frame.width, frame.height, client.width, client.height), client);
+    backend::showWhole(frame, placeDrawingArea(frame.width, frame.height, client.width, client.height), client);
     shared.shownClient = client;
     shared.events.repaint = false;
 }
@@ -97,16 +146,28 @@ void show() {
     Size client;
     const core::Framebuffer* frame = showable(client);
     if (!frame) return;
+    if (shared.holding) {
+        // The held picture is always put whole, and the shown frame is
+        // forgotten: the frame after the hold is put whole too.
+        putWhole(*frame, client);
+        shared.shown.invalidate();
+        variant::heldShown(*frame);
+        return;
+    }
     if (shared.events.repaint || !shared.shown.valid() || client != shared.shownClient) {
         putWhole(*frame, client);
         return;
     }
     const std::vector<core::Rect>& bands = shared.shown.update(*frame);
     if (!bands.empty())
-        system::showBands(*frame, placeDrawingArea(frame->width, frame->height, client.width, client.height), bands);
+        backend::showBands(*frame, placeDrawingArea(frame->width, frame->height, client.width, client.height), bands);
 }
 
 void showWhole() {
+    if (shared.holding) {
+        show();
+        return;
+    }
     Size client;
     if (const core::Framebuffer* frame = showable(client)) putWhole(*frame, client);
 }
@@ -128,12 +189,12 @@ int InitPlatform() {
     shared = Shared{};
     const core::Settings& settings = core::settings();
     shared.title = settings.title;
-    if (!system::openWindow(settings)) return -1;
+    if (!backend::openWindow(settings)) return -1;
     shared.open = true;
     variant::windowOpen();
     core::startCore();
     shared.pacer = FramePacer(settings.refreshRate);
-    system::raiseWindow();
+    backend::raiseWindow();
     variant::windowReady();
     return 0;
 }
@@ -142,7 +203,7 @@ int EndPlatform() {
     using namespace window;
     variant::ending();
     if (!shared.open) return -1;
-    system::closeWindow();
+    backend::closeWindow();
     shared = Shared{};
     core::endCore();
     return 0;
@@ -162,5 +223,6 @@ int GetMousePosition(int* x, int* y) {
 int GetMouseButtons() {
     using namespace window;
     if (!shared.open) return 0;
-    return system::buttonsDown() | (shared.events.leftPressed ? 1 : 0);
+    const int buttons = backend::buttonsDown() | (shared.events.leftPressed ? 1 : 0);
+    return shared.events.leftSwallowed ? buttons & ~1 : buttons;
 }

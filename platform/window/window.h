@@ -1,5 +1,5 @@
-// What every window backend does alike, and the system calls through which
-// it reaches each backend's own system.
+// What every window backend does alike, and the calls (window::backend)
+// through which it reaches each backend's own side.
 //
 // The shared window code (window.cpp) keeps the window's state, holds the
 // loop while the window is inactive, gives the window the game's title,
@@ -9,8 +9,8 @@
 // loop.cpp adds ProcessMessage and PresentFrame for a backend whose loop may
 // block (sleep until the next frame, wait for an event); a backend that is
 // called back once a frame instead leaves loop.cpp out and calls the pieces
-// below from its call back. Each backend defines the functions of window::system, and its event
-// handling sets the fields of window::state().
+// below from its call back. Each backend defines the functions of
+// window::backend, and its event handling sets the fields of window::state().
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,10 @@ struct State {
     int pointerX = 0;           // window pixels
     int pointerY = 0;
     bool leftPressed = false;   // a left press arrived since the frame began
+    // The left press that went on from a hold (the click that activated the
+    // window) is the window's, not the game's: until the backend sees the
+    // left button released, it counts as up.
+    bool leftSwallowed = false;
 };
 State& state();
 
@@ -49,6 +53,18 @@ bool isOpen();
 bool mustHold();
 // A new frame's input: presses count from now on.
 void beginFrame();
+// The loop begins to hold: until holdEnded the window shows the last frame
+// with the paused sign over it (window/paused_sign.h), the framebuffer
+// untouched, and the next show puts that picture on the screen.
+void holdBegan();
+// After a hold, once the events that came with its end have been handled:
+// a left press among them is the click that went on, and the game does not
+// see it, nor the left button while it stays down (State::leftSwallowed).
+void swallowActivatingClick();
+// At each frame's events after that: the first left press that comes soon
+// after the hold's end (within a quarter of a second) is still that click,
+// passed on late by a window manager that gave the window the focus first.
+void dropLateActivatingClick();
 // The loop has held: whatever happened to the window meanwhile, the next
 // frame is shown whole, and the time spent holding is no reason to hurry
 // the next frames.
@@ -75,7 +91,7 @@ bool frameDue(std::int64_t now);
 
 // --- What each backend defines ---------------------------------------------
 
-namespace system {
+namespace backend {
 
 // Makes the window, its drawing surface settings.width x settings.height
 // times the system's own scale, with the title; false when no window can be
@@ -120,6 +136,6 @@ std::int64_t wallClock();
 // How sleepUntil sleeps, in a word or two.
 const char* pacingMethod();
 
-} // namespace system
+} // namespace backend
 
 } // namespace window

@@ -16,19 +16,19 @@
 #include "sim/run_state.h"
 #include "sim/walker.h"
 #include "ui/practice_menu.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
 // A working directory with a two-spell table, one unit and its sheet.
-class GameLoop : public ScratchDir {
+class GameLoop : public InScratchFolder {
 protected:
     void clearState() override {
         headless::reset();
         resetGameObjects();
     }
     void SetUp() override {
-        ScratchDir::SetUp();
+        InScratchFolder::SetUp();
         writeFile("spell.csv",
                   "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n"
                   "0,First,1,0,,0.5,1.0,30,2\n"

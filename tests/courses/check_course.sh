@@ -6,8 +6,8 @@
 # FIXTURES/base, then the files of FIXTURES/CASE (after removing the names
 # listed in its file `remove`). `options` holds more options for the check. The check's output
 # must equal expected-check.txt and its exit status expected-status; the
-# game's lines, with the course folder written COURSE, expected-game.txt
-# (an absent file: no line at all). CASE "shipped" is the shipped course
+# game's lines, with the course folder written COURSE, those of
+# expected-check.txt (course_lib.sh). CASE "shipped" is the shipped course
 # itself, which must give no finding and no line.
 set -u
 tool=$1

@@ -25,15 +25,20 @@ make_course() {
     done
 }
 
+# expected_game_lines FIXTURES CASE: the lines the game writes for CASE, as
+# its expected-check.txt gives them: every finding of the check but the
+# summary (its last line) and the balance run's play-time findings, each
+# after the game's prefix.
+expected_game_lines() {
+    [ "$2" != shipped ] && [ -f "$1/$2/expected-check.txt" ] || return 0
+    sed '$d' "$1/$2/expected-check.txt" |
+        grep -v -e '^spell\.csv: warning: the best strategy ' -e '^spell\.csv: warning: no strategy finishes ' |
+        sed 's/^/quillmere: in COURSE: /'
+}
+
 # game_lines_as_expected FIXTURES CASE LINES: the game's lines (LINES, a
-# file, with the course folder written COURSE) are those of
-# FIXTURES/CASE/expected-game.txt, or none when there is no such file (and
-# for the shipped course). Says what differs on standard error.
+# file, with the course folder written COURSE) are those expected_game_lines
+# gives (none for the shipped course). Says what differs on standard error.
 game_lines_as_expected() {
-    if [ "$2" != shipped ] && [ -f "$1/$2/expected-game.txt" ]; then
-        diff -u "$1/$2/expected-game.txt" "$3" >&2 || { echo "course $2: the game wrote other lines" >&2; return 1; }
-    elif [ -s "$3" ]; then
-        echo "course $2: the game wrote lines: $(cat "$3")" >&2
-        return 1
-    fi
+    expected_game_lines "$1" "$2" | diff -u - "$3" >&2 || { echo "course $2: the game wrote other lines" >&2; return 1; }
 }

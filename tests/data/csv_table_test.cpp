@@ -13,7 +13,7 @@
 
 #include "data/csv_table.h"
 #include "platform/headless/headless.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
@@ -42,7 +42,15 @@ const GrammarCase grammarCases[] = {
     {"0x1A ends the file", "a,b\n\x1A" "c,d,e\n", 2, 2, {{"a", "b"}}},
     {"0x1A mid-line leaves an unfinished line", "a,b\nc,d,e\x1A\n", 3, 2, {{"a", "b", ""}}},
     {"0x1A inside quotes", "\"a\x1A\n\",b\n", 1, 2, {}},
-    {"CR before 0x1A stays", "a\r\x1A\n", 1, 3, {}},
+    {"CR before 0x1A, with no LF before it, ends the line", "a\r\x1A\n", 1, 2, {{"a"}}},
+    {"CR alone ends the lines of a file without LF", "h,i\ra,\"b\rc\"\r", 2, 4, {{"h", "i"}, {"a", "b\nc"}}},
+    {"a file with LF keeps its lone CRs", "h\ra\nb\r", 1, 4, {{"h\ra"}}},
+    {"semicolons under a header of semicolons", "a;b\n1,5;\"x;y\"\n", 2, 4, {{"a", "b"}, {"1,5", "x;y"}}},
+    {"tabs under a header of tabs", "a\tb\r\n1\t2,3\r\n", 2, 4, {{"a", "b"}, {"1", "2,3"}}},
+    {"a header with a comma keeps commas", "a;b,c\n1;2,3\n", 2, 4, {{"a;b", "c"}, {"1;2", "3"}}},
+    {"UTF-16 little-endian, read as UTF-8", std::string("\xFF\xFEh\0\t\0i\0\n\0\xAD\x30\t\0x\0\n\0", 18), 2, 3,
+     {{"h", "i"}, {"\x83\x4C", "x"}}},
+    {"UTF-16 big-endian", std::string("\xFE\xFF\0h\0,\0i\0\n", 10), 2, 2, {{"h", "i"}}},
     {"no final line break", "h1,h2\nx,y,zzz", 3, 4, {{"h1", "h2", ""}}},
     {"ragged lines", "1,2,3,4,5,6,7,8,9\n1,2,3,4,5,6,7,8,9\n1,2,3,4,5\n", 9, 2,
      {{"1", "2", "3", "4", "5", "6", "7", "8", "9"},
@@ -58,7 +66,7 @@ const GrammarCase grammarCases[] = {
     {"zero byte inside a cell", std::string("a\0b,c\n", 6), 2, 4, {{"a", "c"}}},
 };
 
-class CsvGrammar : public ScratchDir {};
+class CsvGrammar : public InScratchFolder {};
 
 TEST_F(CsvGrammar, CasesReadAsExpected) {
     for (const GrammarCase& c : grammarCases) {

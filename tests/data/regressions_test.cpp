@@ -10,11 +10,11 @@
 
 #include "fuzz/table_checks.h"
 #include "platform/headless/headless.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
-class Regressions : public ScratchDir {};
+class Regressions : public InScratchFolder {};
 
 TEST_F(Regressions, KeptInputsLoadCleanly) {
     std::vector<std::string> files;

@@ -7,17 +7,18 @@
 #include <string>
 
 #include "data/records.h"
+#include "data/table_columns.h"
 #include "data/spell_table.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 
-class SpellTable : public ScratchDir {};
+class SpellTable : public InScratchFolder {};
 
-const char* const header = "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n";
+const std::string header = headerLine(kSpellTable);
 
 TEST_F(SpellTable, ColumnConversions) {
     // Each row puts one text into every numeric column.

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "data/records.h"
+#include "data/table_columns.h"
 #include "data/spell_table.h"
 #include "data/table_check.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
-class TableCheck : public ScratchDir {};
+class TableCheck : public InScratchFolder {};
 
-const std::string header = "slot,name,stage,hl,note,dodge,pattern,difficulty,attempts\n";
+const std::string header = headerLine(kSpellTable);
 
 std::vector<std::string> findingsOf(const std::string& table) {
     clearTables();
@@ -43,9 +44,8 @@ TEST_F(TableCheck, FindingsNameTheirLines) {
           "spell.csv:4: error: the line is empty; the game reads it as a spell with no name and every number 0, hit "
           "every time: delete the line"}},
         {"semicolons, named once", "slot;name;stage;hl;note;dodge;pattern;difficulty;attempts\n0;A;1;0;;0,5;0;0;3\n",
-         {"spell.csv:1: error: the cells are separated by semicolons (a spreadsheet's CSV where the decimal separator "
-          "is a comma), but the game reads commas: save the table as CSV with commas between the cells and full "
-          "stops in the numbers"}},
+         {"spell.csv:1: warning: the cells are separated by semicolons and the numbers may have decimal commas (a "
+          "spreadsheet's CSV where the decimal separator is a comma); the game reads the table so"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,6 +64,35 @@ TEST_F(TableCheck, TenLinesOfAKindThenHowManyMore) {
                       ": error: the line has 2 cells; the game reads 9, so stage, highlighted, column 4, dodgeCoef, "
                       "patternCoef, difficulty, attemptsNeeded read as empty (0)");
     EXPECT_EQ(findings[10], "spell.csv:12: error: 5 more lines from this one on have the same problem (too few cells)");
+}
+
+// A text is shown whole up to 60 bytes; a longer one is cut to at most 57
+// bytes on a character boundary, "..." after it.
+TEST(ShownText, WholeUpToSixtyBytesThenCut) {
+    const std::string kanji = "\x8A\xBF";   // 漢, two bytes
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"59 bytes", std::string(59, 'a'), std::string(59, 'a')},
+        {"60 bytes", std::string(60, 'a'), std::string(60, 'a')},
+        {"61 bytes", std::string(61, 'a'), std::string(57, 'a') + "..."},
+        {"a character across the cut", std::string(56, 'a') + kanji + "bbb", std::string(56, 'a') + "..."},
+        {"30 characters of two bytes", [&] { std::string t; for (int i = 0; i < 30; ++i) t += kanji; return t; }(),
+         [&] { std::string t; for (int i = 0; i < 30; ++i) t += kanji; return t; }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shownText(c.text.c_str()), c.shown);
+    }
+}
+
+// The headers the tests write come from the tables' description.
+TEST(TableHeaders, FromTheDescription) {
+    EXPECT_EQ(headerLine(kSpellTable),
+              "slot,name,stage,highlighted,column 4,dodgeCoef,patternCoef,difficulty,attemptsNeeded\n");
+    EXPECT_EQ(headerLine(kUnitTable), "id,blockColumn,blockRow,imageFile,name\n");
 }
 
 } // namespace

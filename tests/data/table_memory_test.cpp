@@ -18,7 +18,7 @@
 #include "data/unit_table.h"
 #include "platform/headless/headless.h"
 #include "sim/run_state.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 #include "ui/practice_menu.h"
 
 namespace {
@@ -66,7 +66,7 @@ std::string repeated(const std::string& line, std::size_t bytes) {
     std::exit(grown <= 64 * static_cast<long>(fileBytes) ? 0 : 1);
 }
 
-class TableMemory : public ScratchDir {};
+class TableMemory : public InScratchFolder {};
 
 TEST_F(TableMemory, AtMost64BytesPerByteOfTheFile) {
     SKIP_UNDER_ASAN();

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "data/records.h"
+#include "data/table_columns.h"
 #include "data/unit_table.h"
 #include "platform/headless/headless.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ std::vector<std::string> platformCalls() {
     return calls;
 }
 
-const char* const header = "id,column,row,image,name\n";
+const std::string header = headerLine(kUnitTable);
 
-class UnitTable : public ScratchDir {
+class UnitTable : public InScratchFolder {
 protected:
     void SetUp() override {
-        ScratchDir::SetUp();
+        InScratchFolder::SetUp();
         headless::reset();
         headless::enableTrace(true);
         // A 72 x 128 sheet: one block.
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override {
         headless::reset();
-        ScratchDir::TearDown();
+        InScratchFolder::TearDown();
     }
 };
 

@@ -374,6 +374,44 @@ check_label_clicks() {
     echo "$count of $count label clicks took"
 }
 
+# Another window (with a window manager), made active: the game's window loses the focus. It stands
+# in the screen's far corner, clear of the game's window.
+OTHER_WID=""
+activate_other_window() {
+    if [ -z "$OTHER_WID" ]; then
+        xmessage -geometry 120x40+670+550 -name other "another window" &
+        until_true other_window_mapped || fail "the other window did not appear"
+    fi
+    xdotool windowactivate --sync "$OTHER_WID"
+}
+other_window_mapped() {
+    OTHER_WID=$(xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -n 1)
+    [ -n "$OTHER_WID" ]
+}
+
+# A click on the stage label of the click course's held window (another
+# window active) goes on: the window is active again and the game runs, and
+# the click chooses nothing, as a click on the web page's Paused sign does;
+# the next click on the label chooses it.
+check_click_that_goes_on() {
+    xdotool mousemove --window "$WID" 200 150
+    until_true labels_show first "$CHOSEN" || fail "the spell First does not show as chosen"
+    activate_other_window
+    until_true picture_still || fail "held: the picture never stood still"
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$WID" ${LABEL_POINT[stage]} click 1
+    until_true picture_changes || fail "the click on the held window did not go on"
+    # Frames enough for the click to have been read, had the game seen it.
+    picture_changes && picture_changes || fail "the game stopped after going on"
+    labels_show first "$CHOSEN" || fail "the click that went on chose a label"
+    label_not_chosen stage || fail "the click that went on chose the stage label"
+    xdotool click 1
+    until_true label_not_chosen first || fail "the next click on the stage label did not take"
+    xdotool mousemove --window "$WID" 200 150
+    until_true labels_show stage "$CHOSEN" || fail "the next click on the stage label did not choose it"
+    echo "the click that went on chose nothing; the next chose its label"
+}
+
 # --- With the frame-check build of the game (quillmere_frame_check) ---------
 
 # Where that build writes the frame it has just shown, when asked by the
@@ -395,6 +433,46 @@ release_frame() {
     touch "$FRAME.go"
     # Gone once the game has seen it: the next ask cannot take it away first.
     until_true eval '[ ! -e "$FRAME.go" ]' || fail "the game did not go on after a frame"
+}
+
+# --- The held window's sign ---------------------------------------------------
+
+# Asks the frame-check build for the picture the window is given the next
+# time it is held (the frame under the paused sign), written to
+# $FRAME.held.
+ask_held_picture() {
+    rm -f "$FRAME.held"
+    touch "$FRAME.held-ask"
+}
+held_picture_written() {
+    [ -e "$FRAME.held" ]
+}
+window_shows_held() {
+    FRAME=$FRAME.held window_shows_frame
+}
+
+# The hold's picture as the window shows it ($2 names the state): the frame
+# $1 (a PPM the game wrote as it held on it) dimmed to half, but for a box
+# in the middle, with a grey (#666666) edge and the words in #DDDDDD; the
+# window shows exactly that picture, and its title is the game's.
+check_held_sign() {
+    local last=$1 label=$2 box w h x y
+    until_true held_picture_written || fail "$label: the held window was given no picture"
+    WAIT_SECONDS=${SHOWN_SECONDS:-10} until_true window_shows_held ||
+        fail "$label: the held window does not show its picture: $FRAME_PROBLEM"
+    [ "$(xdotool getwindowname "$WID")" = Quillmere ] || fail "$label: the title is $(xdotool getwindowname "$WID")"
+    convert "$last" -fx 'floor(floor(u*255+0.5)/2)/255' "$WORK/dimmed.png"
+    box=$(convert "$FRAME.held" "$WORK/dimmed.png" -compose difference -composite -threshold 0 -format '%@' info:)
+    IFS='x+' read -r w h x y <<<"$box"
+    echo "$label: the picture differs from the frame dimmed in ${w}x${h}+${x}+${y}"
+    [ $((2 * x + w - 400)) -ge -1 ] && [ $((2 * x + w - 400)) -le 1 ] &&
+        [ $((2 * y + h - 300)) -ge -1 ] && [ $((2 * y + h - 300)) -le 1 ] &&
+        [ "$w" -ge 100 ] && [ "$w" -le 260 ] && [ "$h" -ge 30 ] && [ "$h" -le 80 ] ||
+        fail "$label: the held picture differs from the frame dimmed in $box, not a sign in the middle"
+    [ "$(convert "$FRAME.held" -crop "$box" +repage txt:- | grep -c -i '#DDDDDD')" -gt 150 ] ||
+        fail "$label: no words on the sign"
+    [ "$(convert "$FRAME.held" -crop "$box" +repage txt:- | grep -c -i '#666666')" -ge $((2 * w + 2 * h - 4)) ] ||
+        fail "$label: the sign has no edge"
 }
 
 # Lets one whole frame pass: the game shows the frame in progress and the

@@ -1,24 +1,37 @@
 #!/bin/bash
-# The Debian package as make deb makes it: built by cpack from the build
-# folder into a scratch folder, checked by Debian's own checkers (lintian,
-# with the one override it carries; appstreamcli; desktop-file-validate),
-# its control fields, changelog and copyright file read, then unpacked with
-# dpkg-deb -x (never installed) and its launcher started on a private X
-# server: from any folder it plays the shipped course, from a course folder
-# that course.
-#   package_test.sh BUILD_DIR SOURCE_DIR VERSION
-build=$1
+# The Debian package as make deb makes it (debian_build.sh built it into
+# DIR/one): its control fields, every path it holds in Debian's games
+# layout, its changelog, copyright file, manual page and authors' guide;
+# lintian on the .changes (source and binary: no error, no warning, the one
+# override it carries), appstreamcli and desktop-file-validate; then
+# unpacked with dpkg-deb -x (never installed) and its launcher started on a
+# private X server: from any folder it plays the shipped course, from a
+# course folder that course.
+#   package_test.sh DIR SOURCE_DIR VERSION
+dir=$1
 src=$2
 version=$3
+if [ -f "$dir/skipped" ]; then cat "$dir/skipped"; exit 77; fi
 set -- /nonexistent /nonexistent
 . "$src/tests/desktop/lib.sh"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$WORK/cpack" >"$WORK/cpack.log" 2>&1 ||
-    { cat "$WORK/cpack.log" >&2; fail "cpack -G DEB failed"; }
-deb=$(ls "$WORK"/cpack/quillmere_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "no quillmere_*.deb was made"
 arch=$(dpkg --print-architecture)
-[ "$(basename "$deb")" = "quillmere_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
+deb=$dir/one/quillmere_${version}_$arch.deb
+changes=$dir/one/quillmere_${version}_$arch.changes
+[ -f "$deb" ] && [ -f "$changes" ] || fail "no quillmere_${version}_$arch.deb and .changes in $dir/one: $(ls "$dir/one")"
+for file in "quillmere_$version.dsc" "quillmere_$version.tar.xz"; do
+    [ -f "$dir/one/$file" ] || fail "no source package file $file"
+done
+# The build checked the shipped course and found nothing.
+grep -A1 -F 'quillmere-balance --check --strict --data gamedata' "$dir/one.log" | grep -q '^0 errors, 0 warnings;' ||
+    fail "the package build did not check the shipped course (debian/rules, override_dh_auto_test)"
+
+# lintian, the slowest check, runs meanwhile; its findings are read at the end.
+# (A shown override counts as a failure to it, so its status tells only
+# whether it ran.)
+lintian --fail-on none --pedantic --display-info --show-overrides "$changes" >"$WORK/lintian.log" 2>&1 &
+lintian=$!
+trap '[ -n "$lintian" ] && kill "$lintian" 2>/dev/null; cleanup' EXIT
 
 # Control fields: name, the project's version, the section of games, the
 # libraries from dpkg-shlibdeps (the text is drawn from the built-in glyph
@@ -34,31 +47,96 @@ for unneeded in libfreetype xfonts-mplus; do
     echo "$depends" | grep -q "$unneeded" && fail "Depends still names $unneeded: $depends"
 done
 
-# lintian, the slowest check, runs meanwhile; its findings are read at the end.
-# (A shown override counts as a failure to it, so its status tells only
-# whether it ran.)
-lintian --fail-on none --show-overrides "$deb" >"$WORK/lintian.log" 2>&1 &
-lintian=$!
-trap '[ -n "$lintian" ] && kill "$lintian" 2>/dev/null; cleanup' EXIT
+# Every path, and nothing else: the launcher in /usr/games, the program and
+# the course in the games folders, the rest where the desktop finds it.
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$WORK/paths"
+sort >"$WORK/expected" <<'LIST'
+/usr
+/usr/games
+/usr/games/quillmere
+/usr/lib
+/usr/lib/games
+/usr/lib/games/quillmere
+/usr/lib/games/quillmere/quillmere
+/usr/share
+/usr/share/applications
+/usr/share/applications/quillmere.desktop
+/usr/share/doc
+/usr/share/doc/quillmere
+/usr/share/doc/quillmere/balance.svg
+/usr/share/doc/quillmere/changelog.gz
+/usr/share/doc/quillmere/copyright
+/usr/share/doc/quillmere/courses.md
+/usr/share/doc/quillmere/licences
+/usr/share/doc/quillmere/licences/mplus-bitmap-fonts.txt
+/usr/share/games
+/usr/share/games/quillmere
+/usr/share/games/quillmere/guests.png
+/usr/share/games/quillmere/off.png
+/usr/share/games/quillmere/on.png
+/usr/share/games/quillmere/spell.csv
+/usr/share/games/quillmere/statusbar.PNG
+/usr/share/games/quillmere/unit.csv
+/usr/share/games/quillmere/units.png
+/usr/share/icons
+/usr/share/icons/hicolor
+/usr/share/icons/hicolor/128x128
+/usr/share/icons/hicolor/128x128/apps
+/usr/share/icons/hicolor/128x128/apps/quillmere.png
+/usr/share/icons/hicolor/16x16
+/usr/share/icons/hicolor/16x16/apps
+/usr/share/icons/hicolor/16x16/apps/quillmere.png
+/usr/share/icons/hicolor/256x256
+/usr/share/icons/hicolor/256x256/apps
+/usr/share/icons/hicolor/256x256/apps/quillmere.png
+/usr/share/icons/hicolor/32x32
+/usr/share/icons/hicolor/32x32/apps
+/usr/share/icons/hicolor/32x32/apps/quillmere.png
+/usr/share/icons/hicolor/48x48
+/usr/share/icons/hicolor/48x48/apps
+/usr/share/icons/hicolor/48x48/apps/quillmere.png
+/usr/share/icons/hicolor/64x64
+/usr/share/icons/hicolor/64x64/apps
+/usr/share/icons/hicolor/64x64/apps/quillmere.png
+/usr/share/lintian
+/usr/share/lintian/overrides
+/usr/share/lintian/overrides/quillmere
+/usr/share/man
+/usr/share/man/man6
+/usr/share/man/man6/quillmere.6.gz
+/usr/share/metainfo
+/usr/share/metainfo/invalid.quillmere.Quillmere.metainfo.xml
+LIST
+diff -u "$WORK/expected" "$WORK/paths" >&2 || fail "the package holds other paths than these (- expected, + held)"
 
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root" || fail "the package cannot be unpacked"
 doc="$root/usr/share/doc/quillmere"
-for file in usr/games/quillmere usr/lib/quillmere/quillmere; do
-    [ -x "$root/$file" ] || fail "/$file is not a program in the package"
+for file in usr/games/quillmere usr/lib/games/quillmere/quillmere; do
+    [ -x "$root/$file" ] || fail "/$file is not a program"
 done
-[ -e "$root/usr/bin" ] && fail "the package has a /usr/bin besides /usr/games"
-for file in usr/share/quillmere/spell.csv usr/share/quillmere/unit.csv usr/share/quillmere/units.png \
-            usr/share/quillmere/statusbar.PNG usr/share/icons/hicolor/16x16/apps/quillmere.png \
-            usr/share/icons/hicolor/64x64/apps/quillmere.png usr/share/man/man6/quillmere.6.gz \
-            usr/share/doc/quillmere/licences/mplus-bitmap-fonts.txt; do
-    [ -f "$root/$file" ] || fail "/$file is missing from the package"
+# The shipped course and the authors' guide as the sources hold them.
+for file in spell.csv unit.csv units.png guests.png on.png off.png statusbar.PNG; do
+    cmp -s "$src/gamedata/$file" "$root/usr/share/games/quillmere/$file" || fail "/usr/share/games/quillmere/$file is not gamedata/$file"
 done
+cmp -s "$src/docs/courses.md" "$doc/courses.md" || fail "/usr/share/doc/quillmere/courses.md is not docs/courses.md"
+
+# The manual page: the tables' two encodings, the course's folder and the
+# guide where the package puts them.
+zcat "$root/usr/share/man/man6/quillmere.6.gz" >"$WORK/man" || fail "the manual page cannot be read"
+for text in "(tables in UTF-8 or Shift-JIS)" ".IR /usr/share/games/quillmere ." \
+            ".IR /usr/share/doc/quillmere/courses.md ," ".I /usr/share/doc/quillmere/copyright" \
+            ".TH QUILLMERE 6 "; do
+    grep -qF -- "$text" "$WORK/man" || fail "the manual page lacks '$text'"
+done
+grep -E '/usr/share/quillmere|docs/courses' "$WORK/man" >&2 && fail "the manual page names the paths above"
 
 # The changelog's newest entry is the package's version; the copyright file
-# holds LICENSE's zlib text word for word and the font's licence.
+# is debian/copyright, which holds LICENSE's zlib text word for word and the
+# font's licence.
 changelog_version=$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$version" ] || fail "the changelog's newest entry is $changelog_version, not $version"
+cmp -s "$src/debian/copyright" "$doc/copyright" || fail "the package's copyright file is not debian/copyright"
 sed -n '/^This software is provided/,/source distribution\./p' "$src/LICENSE" | sed 's/^$/./; s/^/ /' >"$WORK/zlib"
 [ "$(wc -l <"$WORK/zlib")" -gt 10 ] || fail "no zlib licence text found in LICENSE"
 # The stand-alone paragraph that gives the licence's text.
@@ -101,7 +179,7 @@ started_in() {
 # From a folder without a course: the shipped one, which gives no problem.
 mkdir "$WORK/elsewhere"
 started_in "$WORK/elsewhere"
-[ "$cwd" = "$(readlink -f "$root/usr/share/quillmere")" ] || fail "from elsewhere the game ran in $cwd"
+[ "$cwd" = "$(readlink -f "$root/usr/share/games/quillmere")" ] || fail "from elsewhere the game ran in $cwd"
 grep '^quillmere: ' "$WORK/game.err" >&2 && fail "the shipped course gave the problems above"
 # From a course folder (one without a status bar picture): that course.
 course="$WORK/my course"
@@ -113,14 +191,17 @@ started_in "$course"
 grep -qxF "quillmere: in $course: statusbar.PNG: warning: cannot be opened: No such file or directory; the status panel has no background" "$WORK/game.err" ||
     fail "the game did not read the course of its folder: $(cat "$WORK/game.err")"
 
-# lintian: no error, no warning; the tables' national encoding is overridden,
-# and nothing else.
+# lintian on the source and the binary package: no error, no warning; the
+# tables' national encoding is overridden, and nothing else. Its pedantic
+# and informational findings are shown.
 wait "$lintian" || { lintian=""; cat "$WORK/lintian.log" >&2; fail "lintian could not check the package"; }
 lintian=""
+grep -q '^O: quillmere: ' "$WORK/lintian.log" || { cat "$WORK/lintian.log" >&2; fail "lintian did not check the binary package"; }
 grep -E '^[EW]: ' "$WORK/lintian.log" >&2 && fail "lintian reports the errors or warnings above"
 overridden=$(sed -n 's/^O: quillmere: \([a-z-]*\) .*/\1 &/p' "$WORK/lintian.log" | sort)
 [ "$(echo "$overridden" | awk '{print $1}' | sort -u)" = national-encoding ] &&
-    echo "$overridden" | grep -q 'usr/share/quillmere/spell.csv' &&
-    echo "$overridden" | grep -q 'usr/share/quillmere/unit.csv' ||
+    echo "$overridden" | grep -q 'usr/share/games/quillmere/spell.csv' &&
+    echo "$overridden" | grep -q 'usr/share/games/quillmere/unit.csv' ||
     fail "lintian overrides other tags than the tables' national-encoding: $overridden"
-echo "package test: $(basename "$deb") passes lintian and the validators, and plays both courses"
+grep -E '^[PI]: ' "$WORK/lintian.log"
+echo "package test: $(basename "$deb") holds the game in the games layout, passes lintian and the validators, and plays both courses"

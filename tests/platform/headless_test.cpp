@@ -244,7 +244,7 @@ TEST_F(Saving, FramebufferSavesAsPngAndLoadsBack) {
         for (int x = 0; x < 37; ++x)
             DrawRectangle(x, y, x + 1, y + 1, MakeColour(x * 7, y * 11, 255 - x - y), 1);
     std::vector<std::uint32_t> drawn = snapshot();
-    qmtest::TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(headless::saveFramebufferPng(dir.file("frame.png")));
     EXPECT_FALSE(headless::saveFramebufferPng(dir.file("no/such/folder/frame.png")));
     DrawRectangle(0, 0, 37, 23, MakeColour(1, 1, 1), 1);
@@ -270,7 +270,7 @@ TEST_F(Saving, PixelReadsOutsideAreZero) {
 class Problems : public Platform {};
 
 TEST_F(Problems, AreKeptAndEchoedAsOneUtf8Line) {
-    qmtest::TempDir dir;
+    ScratchFolder dir;
     const std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(dir.file(""));
     // As the system names it: UTF-8 on Windows, the name's bytes on Linux.

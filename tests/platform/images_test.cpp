@@ -147,7 +147,7 @@ TEST_F(Images, JpegScanCountIsLimited) {
 // load, one more is refused (the area's edge by the header alone, which is
 // checked before any pixel is decoded).
 TEST_F(Images, SizeLimitsAtTheirEdges) {
-    qmtest::TempDir dir;
+    ScratchFolder dir;
     const std::vector<std::uint32_t> pixels(16385, 0x336699);
     struct Case {
         int width;
@@ -209,7 +209,7 @@ TEST_F(Images, TotalImageAreaIsLimited) {
 
 // The kind comes from the first bytes, whatever the name says.
 TEST_F(Images, LoadsByContentNotName) {
-    qmtest::TempDir dir;
+    ScratchFolder dir;
     qmtest::writeBytes(dir.file("statusbar.PNG"), qmtest::readBytes(fixture("rgb8.png")));
     qmtest::writeBytes(dir.file("picture.jpg"), qmtest::readBytes(fixture("rgb8.png")));
     qmtest::writeBytes(dir.file("sheet.png"), qmtest::readBytes(fixture("baseline.jpg")));
@@ -232,7 +232,7 @@ TEST_F(Images, LoadsByContentNotName) {
 // converted from code page 932, whatever code page the system uses for its
 // own narrow names (wine's is 1252).
 TEST_F(Images, ShiftJisFileNamesOpen) {
-    qmtest::TempDir dir;
+    ScratchFolder dir;
     const std::string shiftJis = "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67.png";   // スプライト.png
 #ifdef _WIN32
     const std::filesystem::path onDisk = std::filesystem::u8path(dir.file("")) /
@@ -253,7 +253,7 @@ TEST_F(Images, ShiftJisFileNamesOpen) {
 // A refusal leaves nothing behind: the screen is untouched and the next good
 // load gets the next handle.
 TEST_F(Images, BadFilesGiveMinusOne) {
-    qmtest::TempDir dir;
+    ScratchFolder dir;
     std::string path = dir.file("bad");
     ImageHandle first = LoadImageFile(fixture("rgb8.png").c_str(), 0);
     ASSERT_NE(first, -1);
@@ -302,7 +302,7 @@ TEST_F(Images, BadFilesGiveMinusOne) {
 // player (the course check); a good load has no failure, and the platform
 // reports nothing itself.
 TEST_F(Images, FailedLoadsSayWhy) {
-    qmtest::TempDir dir;
+    ScratchFolder dir;
     std::vector<unsigned char> png = qmtest::readBytes(fixture("rgb8.png"));
     std::vector<unsigned char> jpeg = qmtest::readBytes(fixture("baseline.jpg"));
     qmtest::writeBytes(dir.file("cut.png"), {png.begin(), png.begin() + 60});
@@ -355,7 +355,7 @@ TEST_F(Images, FailedLoadsSayWhy) {
 // writes to it (alarm ends the test instead), a terminal waits for typing,
 // and /dev/zero never ends (it would be read up to the size limit).
 TEST_F(Images, OnlyRegularFilesAreRead) {
-    qmtest::TempDir dir;
+    ScratchFolder dir;
 #ifdef _WIN32
     // Windows' devices, in every folder, and a folder.
     const std::vector<std::string> names = {"NUL", "CON", dir.file("nul.png"), dir.file("")};

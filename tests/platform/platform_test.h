@@ -101,9 +101,6 @@ inline void writeBytes(const std::string& path, const std::vector<unsigned char>
     std::fclose(f);
 }
 
-// A fresh folder in the temporary folder, removed with the object.
-using TempDir = ScratchFolder;
-
 // The process's peak memory so far, in kilobytes.
 inline long peakMemoryKb() {
 #ifdef _WIN32

@@ -17,7 +17,7 @@
 namespace {
 
 using simtest::hit;
-using simtest::makeSpell;
+using simtest::spellWithSuccessRate;
 using simtest::miss;
 
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
@@ -54,7 +54,7 @@ TEST_F(Attempt, HitWhenTheMissingPercentExceedsTheDraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start({makeSpell(0, 0, 5, c.rate)});
+        start({spellWithSuccessRate(0, 0, 5, c.rate)});
         attempt(c.random);
         EXPECT_EQ(runState.lives, c.hit ? 1 : 2);
     }
@@ -63,7 +63,7 @@ TEST_F(Attempt, HitWhenTheMissingPercentExceedsTheDraw) {
 TEST_F(Attempt, HitTestUsesTheSkillsBeforeTraining) {
     // s = 87.5 before the attempt's training and 87.6 after it; the draw
     // 12499 is a hit only against the first.
-    SpellRecord spell = makeSpell(0, 0, 5);
+    SpellRecord spell = spellWithSuccessRate(0, 0, 5);
     spell.patternCoef = 1.0;
     spell.difficulty = -87.5;
     start({spell});
@@ -88,7 +88,7 @@ TEST_F(Attempt, SpellTakesAttemptsNeededAttempts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start({makeSpell(0, 0, c.attemptsNeeded), makeSpell(1, 0, 1)});
+        start({spellWithSuccessRate(0, 0, c.attemptsNeeded), spellWithSuccessRate(1, 0, 1)});
         for (std::int32_t k = 1; k < c.attempts; ++k) {
             attempt(miss);
             EXPECT_EQ(runState.currentSpell, 0);
@@ -101,7 +101,7 @@ TEST_F(Attempt, SpellTakesAttemptsNeededAttempts) {
 }
 
 TEST_F(Attempt, LargestAttemptsNeededStillEnds) {
-    start({makeSpell(0, 0, int32Max), makeSpell(1, 0, 1)});
+    start({spellWithSuccessRate(0, 0, int32Max), spellWithSuccessRate(1, 0, 1)});
     runState.attemptNumber = int32Max - 1;
     attempt(miss);
     EXPECT_EQ(runState.currentSpell, 0);
@@ -112,7 +112,7 @@ TEST_F(Attempt, LargestAttemptsNeededStillEnds) {
 }
 
 TEST_F(Attempt, DeathOnTheAttemptThatTakesTheLastLife) {
-    start({makeSpell(0, 2, 3), makeSpell(1, 5, 5)});
+    start({spellWithSuccessRate(0, 2, 3), spellWithSuccessRate(1, 5, 5)});
     runState.currentSpell = 1;
     runState.attemptNumber = 2;
     runState.lives = 1;
@@ -142,7 +142,7 @@ TEST_F(Attempt, DeathOnTheAttemptThatTakesTheLastLife) {
 }
 
 TEST_F(Attempt, LastAttemptFinishesTheRun) {
-    start({makeSpell(0, 0, 1), makeSpell(1, 3, 2)});
+    start({spellWithSuccessRate(0, 0, 1), spellWithSuccessRate(1, 3, 2)});
     attempt(miss);
     attempt(miss);
     EXPECT_FALSE(runState.finished);
@@ -161,7 +161,7 @@ TEST_F(Attempt, LastAttemptFinishesTheRun) {
 }
 
 TEST_F(Attempt, DeathOnTheFinishingAttemptLeavesTheRunFinished) {
-    start({makeSpell(0, 1, 1), makeSpell(1, 2, 1)});
+    start({spellWithSuccessRate(0, 1, 1), spellWithSuccessRate(1, 2, 1)});
     attempt(miss);
     runState.lives = 0;
     attempt(hit);
@@ -177,7 +177,7 @@ TEST_F(Attempt, DeathOnTheFinishingAttemptLeavesTheRunFinished) {
 }
 
 TEST_F(Attempt, StepsCountEveryAttemptAcrossDeaths) {
-    start({makeSpell(0, 0, 5), makeSpell(1, 0, 5)});
+    start({spellWithSuccessRate(0, 0, 5), spellWithSuccessRate(1, 0, 5)});
     const int draws[] = {hit, hit, miss, hit, hit, hit, hit, miss};
     for (int r : draws) attempt(r);
     EXPECT_EQ(runState.steps, 8);
@@ -188,7 +188,7 @@ TEST_F(Attempt, StepsCountEveryAttemptAcrossDeaths) {
 }
 
 TEST_F(Attempt, CountersStopAtTheTopOfTheirRange) {
-    start({makeSpell(0, 0, 5)});
+    start({spellWithSuccessRate(0, 0, 5)});
     runState.steps = int32Max;
     runState.continues = int32Max;
     runState.lives = 0;
@@ -220,7 +220,8 @@ TEST_F(Attempt, TrainingFollowsThePracticeTarget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start({makeSpell(0, 0, 3), makeSpell(1, 1, 1), makeSpell(1, 1, 1), makeSpell(3, 3, 1)});
+        start({spellWithSuccessRate(0, 0, 3), spellWithSuccessRate(1, 1, 1), spellWithSuccessRate(1, 1, 1),
+               spellWithSuccessRate(3, 3, 1)});
         runState.practiceTarget = c.target;
         attempt(miss);
         EXPECT_DOUBLE_EQ(runState.dodgeSkill, c.dodge);
@@ -231,7 +232,7 @@ TEST_F(Attempt, TrainingFollowsThePracticeTarget) {
 }
 
 TEST_F(Attempt, MaxStageZeroHasNoStageTarget) {
-    start({makeSpell(0, 0, 3), makeSpell(1, 0, 3)});
+    start({spellWithSuccessRate(0, 0, 3), spellWithSuccessRate(1, 0, 3)});
     runState.practiceTarget = 2;
     attempt(miss);
     EXPECT_DOUBLE_EQ(runState.dodgeSkill, 100.25);
@@ -241,7 +242,7 @@ TEST_F(Attempt, MaxStageZeroHasNoStageTarget) {
 
 TEST_F(Attempt, TrainingComesBeforeTheMove) {
     // The last attempt at spell 0 trains spell 0's slot, not the next one's.
-    start({makeSpell(0, 0, 1), makeSpell(1, 0, 1)});
+    start({spellWithSuccessRate(0, 0, 1), spellWithSuccessRate(1, 0, 1)});
     runState.practiceTarget = 5;
     attempt(miss);
     EXPECT_EQ(runState.currentSpell, 1);
@@ -250,7 +251,7 @@ TEST_F(Attempt, TrainingComesBeforeTheMove) {
 }
 
 TEST_F(Attempt, StageFlagOfTheSpellTheRunNowStandsAt) {
-    start({makeSpell(0, 1, 2), makeSpell(1, 3, 1), makeSpell(2, 4, 1)});
+    start({spellWithSuccessRate(0, 1, 2), spellWithSuccessRate(1, 3, 1), spellWithSuccessRate(2, 4, 1)});
     EXPECT_EQ(runState.stageReached, std::vector<bool>(5, false));
     rebuildPracticeMenu();
     ASSERT_EQ(practiceMenu.size(), 1u);   // EX alone
@@ -271,7 +272,8 @@ TEST_F(Attempt, StageFlagOfTheSpellTheRunNowStandsAt) {
 TEST_F(Attempt, SlotsAndStagesOutsideTheArraysAreLeftAlone) {
     const std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
     // Four spells: patternSkill has 4 elements, maxStage 2 gives 3 flags.
-    start({makeSpell(-1, -1, 1), makeSpell(4, int32Min, 1), makeSpell(int32Max, 2, 1), makeSpell(1, 0, 9)});
+    start({spellWithSuccessRate(-1, -1, 1), spellWithSuccessRate(4, int32Min, 1), spellWithSuccessRate(int32Max, 2, 1),
+           spellWithSuccessRate(1, 0, 9)});
     ASSERT_EQ(runState.maxStage, 2);
     const struct {
         std::int32_t target;

@@ -15,7 +15,7 @@
 #include "sim/run_state.h"
 #include "sim/walker.h"
 #include "ui/message_log.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/in_scratch_folder.h"
 #include "ui/practice_menu.h"
 
 namespace {
@@ -45,7 +45,7 @@ Snapshot snapshot() {
             runState.steps, runState.finished, messageLog.size()};
 }
 
-class RunPlay : public ScratchDir {
+class RunPlay : public InScratchFolder {
 protected:
     void clearState() override {
         headless::reset();

@@ -13,7 +13,7 @@
 
 namespace {
 
-using simtest::makeSpell;
+using simtest::spellWithSuccessRate;
 
 class RunStateTest : public simtest::SimTest {};
 
@@ -30,7 +30,7 @@ TEST_F(RunStateTest, InitStartsTheRunFromTheTable) {
     runState.patternSkill = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
     stepInterval = 5;
     // Stages 1 to 7 in no order, slots that repeat and leave gaps.
-    for (int stage : {1, 3, 2, 7, 4, 5, 6, 1}) spells.push_back(makeSpell(stage % 3, stage, 2));
+    for (int stage : {1, 3, 2, 7, 4, 5, 6, 1}) spells.push_back(spellWithSuccessRate(stage % 3, stage, 2));
 
     initRunState();
 
@@ -64,7 +64,7 @@ TEST_F(RunStateTest, MaxStageNeverBelowZero) {
         SCOPED_TRACE(c.name);
         spells.clear();
         runState = RunState{};
-        for (int stage : c.stages) spells.push_back(makeSpell(0, stage, 1));
+        for (int stage : c.stages) spells.push_back(spellWithSuccessRate(0, stage, 1));
         initRunState();
         EXPECT_EQ(runState.maxStage, c.maxStage);
         EXPECT_EQ(runState.stageReached, std::vector<bool>(c.maxStage + 1, false));
@@ -75,7 +75,7 @@ TEST_F(RunStateTest, MaxStageNeverBelowZero) {
 TEST_F(RunStateTest, AbsurdStageKeepsTheFlagsSmall) {
     // A stage of the largest 32-bit number: maxStage says so, but flags are
     // kept only for the first 65536 stages, and the high stage has none.
-    spells = {makeSpell(0, 1, 1), makeSpell(1, std::numeric_limits<std::int32_t>::max(), 1)};
+    spells = {spellWithSuccessRate(0, 1, 1), spellWithSuccessRate(1, std::numeric_limits<std::int32_t>::max(), 1)};
     initRunState();
     EXPECT_EQ(runState.maxStage, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(runState.stageReached.size(), 65536u);
@@ -110,7 +110,7 @@ TEST_F(RunStateTest, SuccessRateIsClampedNotRounded) {
         SCOPED_TRACE(c.name);
         runState.dodgeSkill = 100.0;
         runState.patternSkill = {0.0, c.pattern};
-        SpellRecord spell = makeSpell(1, 0, 1);
+        SpellRecord spell = spellWithSuccessRate(1, 0, 1);
         spell.dodgeCoef = c.dodgeCoef;
         spell.patternCoef = c.patternCoef;
         spell.difficulty = c.difficulty;
@@ -123,7 +123,7 @@ TEST_F(RunStateTest, SlotOutsidePatternSkillHasNoKnowledge) {
     runState.patternSkill = {40.0, 60.0};
     for (int slot : {-1, 2, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
         SCOPED_TRACE(slot);
-        SpellRecord spell = makeSpell(slot, 0, 1);
+        SpellRecord spell = spellWithSuccessRate(slot, 0, 1);
         spell.dodgeCoef = 0.5;
         spell.patternCoef = 1.0;
         spell.difficulty = 30.0;
@@ -133,7 +133,7 @@ TEST_F(RunStateTest, SlotOutsidePatternSkillHasNoKnowledge) {
     }
     ASSERT_NE(patternSkillAt(1), nullptr);
     EXPECT_EQ(patternSkillAt(1), &runState.patternSkill[1]);
-    EXPECT_EQ(patternKnowledge(makeSpell(0, 0, 1)), 40.0);
+    EXPECT_EQ(patternKnowledge(spellWithSuccessRate(0, 0, 1)), 40.0);
 }
 
 TEST_F(RunStateTest, StageOutsideTheFlagsReadsFalse) {

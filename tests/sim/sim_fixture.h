@@ -16,7 +16,7 @@ namespace simtest {
 
 // A spell whose success rate is exactly rate, whatever the skills: both
 // coefficients are 0, so only the difficulty counts.
-inline SpellRecord makeSpell(int slot, int stage, int attemptsNeeded, double rate = 20.0) {
+inline SpellRecord spellWithSuccessRate(int slot, int stage, int attemptsNeeded, double rate = 20.0) {
     SpellRecord spell;
     spell.slot = slot;
     char name[32];

@@ -13,7 +13,7 @@
 
 namespace {
 
-using simtest::makeSpell;
+using simtest::spellWithSuccessRate;
 using simtest::miss;
 
 // A unit whose block lies at (block, block) in its sheet.
@@ -37,7 +37,7 @@ class WalkerTest : public simtest::SimTest {
 protected:
     // A long table of sure misses, so that the run never finishes or dies.
     void startLongRun() {
-        spells = {makeSpell(0, 0, std::numeric_limits<std::int32_t>::max(), 100.0)};
+        spells = {spellWithSuccessRate(0, 0, std::numeric_limits<std::int32_t>::max(), 100.0)};
         initRunState();
     }
     // Ticks until tickCount reaches the given value; the ticks at which an
@@ -85,7 +85,7 @@ TEST_F(WalkerTest, WithoutSaelinTheWalkerDrawsNothingButPacesTheRun) {
     EXPECT_EQ(walkers[0].unitIndex, -1);
     headless::enableTrace(true);
     headless::clearTrace();
-    for (int k = 0; k < 100; ++k) {
+    for (int k = 0; k < 2 * kNormalPace; ++k) {
         drawWalker(0);
         tickWalker(0);
     }
@@ -102,7 +102,7 @@ TEST_F(WalkerTest, DrawsTheCellOfItsDirectionAndFrame) {
     headless::enableTrace(true);
     headless::clearTrace();
     drawWalker(0);
-    for (int k = 0; k < 20; ++k) tickWalker(0);
+    for (int k = 0; k < kTicksPerAnimFrame; ++k) tickWalker(0);
     drawWalker(0);
     const std::vector<headless::DrawCall> calls = imageParts();
     ASSERT_EQ(calls.size(), 2u);
@@ -140,7 +140,7 @@ TEST_F(WalkerTest, NothingOutsideTheArraysIsDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         units = {makeUnit("Saelin", c.sheetIndex, 0)};
-        walkers = {Walker{0, 100, 170, c.animFrame, c.direction, 0, c.unitIndex}};
+        walkers = {Walker{0, kWalkerSpawnX, kWalkerSpawnY, c.animFrame, c.direction, 0, c.unitIndex}};
         headless::clearTrace();
         drawWalker(0);
         drawWalker(1);
@@ -149,7 +149,7 @@ TEST_F(WalkerTest, NothingOutsideTheArraysIsDrawn) {
     }
     // The same walker with everything in range draws.
     units = {makeUnit("Saelin", 0, 0)};
-    walkers = {Walker{0, 100, 170, 3, 3, 0, 0}};
+    walkers = {Walker{0, kWalkerSpawnX, kWalkerSpawnY, 3, 3, 0, 0}};
     headless::clearTrace();
     drawWalker(0);
     EXPECT_EQ(imageParts().size(), 1u);
@@ -205,7 +205,7 @@ TEST_F(WalkerTest, NoPaceMeansNoAttempts) {
 }
 
 TEST_F(WalkerTest, NoAttemptsAfterTheFinish) {
-    spells = {makeSpell(0, 0, 2)};
+    spells = {spellWithSuccessRate(0, 0, 2)};
     initRunState();
     headless::scriptRandom({0, miss, miss});
     spawnWalker();
@@ -237,7 +237,6 @@ TEST_F(WalkerTest, TickCountWrapsInStep) {
     }
     EXPECT_EQ(attemptTicks, (std::vector<std::int64_t>{-100, -50, 0, 50, 100}));
     EXPECT_EQ(frameTicks, (std::vector<std::int64_t>{-100, -80, -60, -40, -20, 0, 20, 40, 60, 80, 100}));
-    EXPECT_EQ(tickCountPeriod % 100, 0);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-using uitest::makeSpell;
+using uitest::spellWithHitRate;
 using uitest::sizeRunState;
 
 class PracticeMenu : public uitest::UiTest {};
@@ -38,7 +38,7 @@ void expectLabel(const MenuButton& label, const std::string& text, int x, int y,
 }
 
 TEST_F(PracticeMenu, AtStartOnlyTheExLabel) {
-    spells = {makeSpell("A", 1, 50.0), makeSpell("B", 2, 50.0), makeSpell("C", 3, 50.0)};
+    spells = {spellWithHitRate("A", 1, 50.0), spellWithHitRate("B", 2, 50.0), spellWithHitRate("C", 3, 50.0)};
     sizeRunState(3);
     rebuildPracticeMenu();
     ASSERT_EQ(practiceMenu.size(), 1u);
@@ -49,7 +49,7 @@ TEST_F(PracticeMenu, AtStartOnlyTheExLabel) {
 
 TEST_F(PracticeMenu, SpellLabelTextAndWidth) {
     // Pattern knowledge 12.34 and hit rate 45.6789.
-    spells = {makeSpell("Spell", 1, 45.6789, 3, 1)};
+    spells = {spellWithHitRate("Spell", 1, 45.6789, 3, 1)};
     sizeRunState(1);
     runState.patternSkill = {0.0, 12.34};
     runState.stageReached[1] = true;
@@ -67,8 +67,8 @@ TEST_F(PracticeMenu, SpellLabelTextAndWidth) {
 }
 
 TEST_F(PracticeMenu, SpellsOfReachedStagesThatCanStillBeFailed) {
-    spells = {makeSpell("a", 1, 10.0), makeSpell("b", 2, 20.0), makeSpell("safe", 1, 0.0),
-              makeSpell("c", 1, 0.5), makeSpell("d", 3, 30.0)};
+    spells = {spellWithHitRate("a", 1, 10.0), spellWithHitRate("b", 2, 20.0), spellWithHitRate("safe", 1, 0.0),
+              spellWithHitRate("c", 1, 0.5), spellWithHitRate("d", 3, 30.0)};
     sizeRunState(3);
     runState.stageReached[1] = true;
     runState.stageReached[3] = true;   // maxStage's spells, but no label of its own
@@ -83,7 +83,7 @@ TEST_F(PracticeMenu, SpellsOfReachedStagesThatCanStillBeFailed) {
 }
 
 TEST_F(PracticeMenu, StageLabelsForReachedStagesBelowTheHighest) {
-    spells = {makeSpell("x", 5, 50.0), makeSpell("y", 5, 50.0)};
+    spells = {spellWithHitRate("x", 5, 50.0), spellWithHitRate("y", 5, 50.0)};
     sizeRunState(5);
     runState.stageReached[1] = true;
     runState.stageReached[3] = true;
@@ -107,7 +107,7 @@ TEST_F(PracticeMenu, StageLabelsForReachedStagesBelowTheHighest) {
 }
 
 TEST_F(PracticeMenu, MaxStageZeroHasNoStageLabels) {
-    spells = {makeSpell("s", 0, 40.0)};
+    spells = {spellWithHitRate("s", 0, 40.0)};
     sizeRunState(0);
     runState.stageReached[0] = true;
     runState.practiceTarget = 2;
@@ -121,8 +121,8 @@ TEST_F(PracticeMenu, OutOfRangeSlotsAndStagesReadNothing) {
     // A slot past patternSkill shows no knowledge; stages outside
     // stageReached are never reached; a maxStage larger than the flags ends
     // the stage scan at the flags.
-    spells = {makeSpell("far", 1, 30.0, 1, 99), makeSpell("neg", -1, 30.0, 1, -5),
-              makeSpell("high", 1000, 30.0)};
+    spells = {spellWithHitRate("far", 1, 30.0, 1, 99), spellWithHitRate("neg", -1, 30.0, 1, -5),
+              spellWithHitRate("high", 1000, 30.0)};
     sizeRunState(1);
     runState.stageReached[1] = true;
     runState.maxStage = 2000000000;
@@ -144,7 +144,7 @@ TEST_F(PracticeMenu, LongNameIsCutOnACharacterBoundary) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nameBytes);
-        spells = {makeSpell(std::string(c.nameBytes, 'n').c_str(), 1, 30.0)};
+        spells = {spellWithHitRate(std::string(c.nameBytes, 'n').c_str(), 1, 30.0)};
         sizeRunState(1);
         runState.stageReached[1] = true;
         rebuildPracticeMenu();
@@ -155,7 +155,7 @@ TEST_F(PracticeMenu, LongNameIsCutOnACharacterBoundary) {
     // A double-byte name cut between characters, never inside one.
     std::string name;
     for (int i = 0; i < 60; ++i) name += "あ";
-    spells = {makeSpell(("x" + name).c_str(), 1, 30.0)};
+    spells = {spellWithHitRate(("x" + name).c_str(), 1, 30.0)};
     rebuildPracticeMenu();
     std::string expected = "x";
     for (int i = 0; i < 49; ++i) expected += "あ";
@@ -179,7 +179,7 @@ TEST_F(PracticeMenu, SpellLabelNumbersMatchPrintf) {
                          static_cast<double>((state >> 24) % 100000) / 997.0 + 0.0001});
     }
     for (const auto& [pattern, rate] : cases) {
-        spells = {makeSpell("名前", 0, rate)};
+        spells = {spellWithHitRate("名前", 0, rate)};
         sizeRunState(1);
         runState.patternSkill = {pattern};
         runState.stageReached[0] = true;
@@ -200,7 +200,8 @@ namespace {
 // the bottom of the screen (26 rows fit).
 void setUpLongMenu() {
     spells.clear();
-    for (int i = 0; i < 60; ++i) spells.push_back(makeSpell(("s" + std::to_string(i)).c_str(), i * 40 / 60, 50.0));
+    for (int i = 0; i < 60; ++i)
+        spells.push_back(spellWithHitRate(("s" + std::to_string(i)).c_str(), i * 40 / 60, 50.0));
     sizeRunState(40);
     runState.stageReached.assign(runState.stageReached.size(), true);
     runState.practiceTarget = 7;
@@ -262,12 +263,52 @@ TEST_F(PracticeMenu, ALongMenuCountsWithoutBeingRead) {
     for (const MenuButton& label : held) EXPECT_TRUE(label.pressed);
 }
 
+// A frame of the label walk with the pointer at (x, y); returns how many
+// labels it drew.
+std::size_t labelFrameAt(int x, int y, int buttons) {
+    headless::setMouse(x, y, buttons);
+    headless::clearTrace();
+    handleButtons();
+    PresentFrame();
+    return uitest::callsOf(headless::DrawCall::Text).size();
+}
+
+// Around a stage column exactly as long as the screen (26 rows): the frame
+// draws the labels that lie on the screen, all of them, and no other, and a
+// press just below the picture chooses nothing, while one on the last row
+// chooses that row's label (EX below 25 stages, a stage below more).
+TEST_F(PracticeMenu, TheStageColumnIsDrawnAndClickedAsFarAsTheScreenGoes) {
+    const struct {
+        int stages;
+        std::size_t drawn;
+        std::int32_t lastRowTarget;   // n = 0 spells: stage s is s, EX is maxStage + 1
+    } cases[] = {
+        {25, 26, 25 + 1 + 1},
+        {26, 26, 25},
+        {27, 26, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stages);
+        spells.clear();
+        sizeRunState(c.stages + 1);
+        for (int s = 0; s < c.stages; ++s) runState.stageReached[static_cast<std::size_t>(s)] = true;
+        runState.practiceTarget = -1;
+        rebuildPracticeMenu();
+        EXPECT_EQ(labelFrameAt(15, 301, 0), c.drawn);
+        labelFrameAt(15, 301, 1);
+        EXPECT_EQ(runState.practiceTarget, -1);
+        labelFrameAt(15, 301, 0);
+        labelFrameAt(15, 291, 1);
+        EXPECT_EQ(runState.practiceTarget, c.lastRowTarget);
+    }
+}
+
 } // namespace
 
 namespace {
 
 SpellRecord spellWith(const char* name, double dodgeCoef, double difficulty, double patternCoef = 0.0) {
-    SpellRecord spell = makeSpell(name, 0, 50.0);
+    SpellRecord spell = spellWithHitRate(name, 0, 50.0);
     spell.dodgeCoef = dodgeCoef;
     spell.patternCoef = patternCoef;
     spell.difficulty = difficulty;

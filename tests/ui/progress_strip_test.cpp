@@ -12,7 +12,7 @@ namespace {
 
 using headless::DrawCall;
 using uitest::callsOf;
-using uitest::makeSpell;
+using uitest::spellWithHitRate;
 using uitest::sizeRunState;
 
 class ProgressStrip : public uitest::UiTest {
@@ -43,7 +43,7 @@ TEST_F(ProgressStrip, GridStartsARowAtEveryChangeOfStage) {
         SCOPED_TRACE(c.name);
         spells.clear();
         // No attempts needed anywhere: the timeline draws nothing.
-        for (int stage : c.stages) spells.push_back(makeSpell("s", stage, 10.0, 0));
+        for (int stage : c.stages) spells.push_back(spellWithHitRate("s", stage, 10.0, 0));
         sizeRunState(3);
         headless::clearTrace();
         drawProgressStrip();
@@ -62,7 +62,7 @@ TEST_F(ProgressStrip, DotsAreRedByWholePercentOfHitRate) {
     struct Case { double hitRate; int red; } cases[] = {
         {0.0, 0}, {0.99, 0}, {1.0, 5}, {10.9, 50}, {50.99, 250}, {51.0, 255}, {100.0, 255},
     };
-    for (const Case& c : cases) spells.push_back(makeSpell("s", 1, c.hitRate, 0));
+    for (const Case& c : cases) spells.push_back(spellWithHitRate("s", 1, c.hitRate, 0));
     sizeRunState(1);
     drawProgressStrip();
     const std::vector<DrawCall> calls = callsOf(DrawCall::Rectangle);
@@ -79,8 +79,8 @@ TEST_F(ProgressStrip, DotsAreRedByWholePercentOfHitRate) {
 TEST_F(ProgressStrip, TimelineCellsFromTheCurrentAttemptOn) {
     // Spell 1 is current at attempt 1 of 3: two cells; spell 2 (highlighted)
     // adds its three; spell 0, behind, none.
-    spells = {makeSpell("done", 1, 10.0, 4), makeSpell("now", 1, 20.0, 3),
-              makeSpell("next", 1, 60.0, 3, 0, true)};
+    spells = {spellWithHitRate("done", 1, 10.0, 4), spellWithHitRate("now", 1, 20.0, 3),
+              spellWithHitRate("next", 1, 60.0, 3, 0, true)};
     sizeRunState(1);
     runState.currentSpell = 1;
     runState.attemptNumber = 1;
@@ -120,7 +120,7 @@ TEST_F(ProgressStrip, CellWidthAndStartFollowThePace) {
         {50, 0, 150, 198}, {50, 49, 101, 149}, {50, 50, 150, 198},
         {5, 0, 105, 108}, {5, 4, 101, 104}, {5, 13, 102, 105},
     };
-    spells = {makeSpell("s", 1, 10.0, 2)};
+    spells = {spellWithHitRate("s", 1, 10.0, 2)};
     sizeRunState(1);
     runState.attemptNumber = 1;
     for (const Case& c : cases) {
@@ -137,7 +137,7 @@ TEST_F(ProgressStrip, CellWidthAndStartFollowThePace) {
 }
 
 TEST_F(ProgressStrip, EmptyTimelines) {
-    spells = {makeSpell("a", 1, 10.0, 2), makeSpell("b", 1, 10.0, 0), makeSpell("c", 1, 10.0, 3)};
+    spells = {spellWithHitRate("a", 1, 10.0, 2), spellWithHitRate("b", 1, 10.0, 0), spellWithHitRate("c", 1, 10.0, 3)};
     sizeRunState(1);
     walkers = {walkerAt(3)};
 
@@ -165,7 +165,7 @@ TEST_F(ProgressStrip, EmptyTimelines) {
 }
 
 TEST_F(ProgressStrip, WithoutAWalkerTheTimelineStandsAtItsStart) {
-    spells = {makeSpell("a", 1, 10.0, 2)};
+    spells = {spellWithHitRate("a", 1, 10.0, 2)};
     sizeRunState(1);
     drawProgressStrip();
     const std::vector<Box> boxes = rectangles();
@@ -177,7 +177,7 @@ TEST_F(ProgressStrip, AbsurdAttemptCountsEndFarOffScreen) {
     // Far more cells than could ever be seen: the frame still ends, with
     // every cell that reaches the screen drawn (x 105, 110, ... 395) and
     // none that begins past its right edge, nor at an overflowed position.
-    spells = {makeSpell("a", 1, 10.0, INT_MAX), makeSpell("b", 1, 10.0, INT_MAX)};
+    spells = {spellWithHitRate("a", 1, 10.0, INT_MAX), spellWithHitRate("b", 1, 10.0, INT_MAX)};
     sizeRunState(1);
     stepInterval = 5;
     drawProgressStrip();

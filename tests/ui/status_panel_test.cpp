@@ -14,7 +14,7 @@ namespace {
 
 using headless::DrawCall;
 using uitest::callsOf;
-using uitest::makeSpell;
+using uitest::spellWithHitRate;
 using uitest::sizeRunState;
 
 class StatusPanel : public uitest::UiTest {
@@ -22,11 +22,11 @@ protected:
     // The second spell is current; its slot 1 holds 3.456 of knowledge and
     // its hit rate is 100 - (0.5 * 100 + 1.0 * 3.456 - 30) = 76.544.
     void setUpRun() {
-        SpellRecord current = makeSpell("Second", 1, 0.0, 4, 1);
+        SpellRecord current = spellWithHitRate("Second", 1, 0.0, 4, 1);
         current.dodgeCoef = 0.5;
         current.patternCoef = 1.0;
         current.difficulty = 30.0;
-        spells = {makeSpell("First", 1, 10.0), current};
+        spells = {spellWithHitRate("First", 1, 10.0), current};
         sizeRunState(1);
         runState.dodgeSkill = 100.0;
         runState.patternSkill = {7.0, 3.456};
@@ -123,7 +123,7 @@ TEST_F(StatusPanel, HitRateAtTheClampedEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        spells = {makeSpell("S", 1, c.hitRate)};
+        spells = {spellWithHitRate("S", 1, c.hitRate)};
         sizeRunState(1);
         headless::clearTrace();
         drawStatusPanel();
@@ -146,7 +146,7 @@ TEST_F(StatusPanel, WithoutACurrentSpellOnlyTheCounters) {
     // An empty table, and a current position past the end of one.
     for (int tableSize : {0, 2}) {
         SCOPED_TRACE(tableSize);
-        spells.assign(static_cast<std::size_t>(tableSize), makeSpell("S", 1, 10.0));
+        spells.assign(static_cast<std::size_t>(tableSize), spellWithHitRate("S", 1, 10.0));
         sizeRunState(0);
         runState.currentSpell = tableSize;
         runState.finished = true;
@@ -167,7 +167,7 @@ TEST_F(StatusPanel, LongNameCutOnACharacterBoundary) {
     // bytes, and the full-width bracket would straddle the end.
     std::string name(1016, 'n');
     name += "ああ";
-    spells = {makeSpell(name.c_str(), 1, 10.0)};
+    spells = {spellWithHitRate(name.c_str(), 1, 10.0)};
     sizeRunState(1);
     drawStatusPanel();
     const std::vector<Line> lines = textLines();

@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "sim/run_state.h"
 #include "sim/walker.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"
 #include "ui/status_panel.h"
@@ -25,7 +25,7 @@ inline void clearGameObjects() { resetGameObjects(); }
 
 // A spell whose hit rate is exactly hitRate with the run's skills at zero:
 // only the difficulty counts (success = -difficulty).
-inline SpellRecord makeSpell(const char* name, int stage, double hitRate, int attemptsNeeded = 1,
+inline SpellRecord spellWithHitRate(const char* name, int stage, double hitRate, int attemptsNeeded = 1,
                              int slot = 0, bool highlighted = false) {
     SpellRecord spell;
     spell.slot = slot;

@@ -6,6 +6,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const {execFileSync} = require('child_process');
 const puppeteer = require('puppeteer-core');
 
 const TYPES = {
@@ -307,9 +308,9 @@ function cellWidth(rgb) {
 // A course as the desktop tests make it (tests/courses/check_course.sh):
 // the shipped pictures, the base tables, then the case's own files, less
 // the names its file `remove` lists. Returns the folder, named name.
-function makeCourse(root, name, fixture) {
+// fixtures: where the cases are (tests/fixtures/courses unless given).
+function makeCourse(root, name, fixture, fixtures = path.join(root, 'tests/fixtures/courses')) {
   const gamedata = path.join(root, 'gamedata');
-  const fixtures = path.join(root, 'tests/fixtures/courses');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-web-'));
   const course = path.join(work, name);
   fs.mkdirSync(course);
@@ -333,6 +334,30 @@ function makeCourse(root, name, fixture) {
     }
   }
   return {folder: course, remove: () => fs.rmSync(work, {recursive: true, force: true})};
+}
+
+// The lines the game writes for a fixture course, as its expected-check.txt
+// gives them (tests/courses/course_lib.sh): every finding but the summary
+// and the balance run's play-time findings, after the game's prefix.
+function expectedGameLines(fixtures, name) {
+  const file = path.join(fixtures, name, 'expected-check.txt');
+  if (name === 'shipped' || !fs.existsSync(file)) return [];
+  return fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).slice(0, -1)
+    .filter((line) => !/^spell\.csv: warning: (the best strategy|no strategy finishes) /.test(line))
+    .map((line) => 'quillmere: in COURSE: ' + line);
+}
+
+// The table cases of tests/fixtures/courses/tables.txt made into fixture
+// folders (tests/courses/table_cases.sh) in a new temporary folder: its
+// path, the cases' names, and a function that removes it.
+function makeTableCases(root) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-table-cases-'));
+  const fixtures = path.join(work, 'fixtures');
+  const names = execFileSync('bash', [path.join(root, 'tests/courses/table_cases.sh'),
+                                      path.join(root, 'tests/fixtures/courses/tables.txt'),
+                                      path.join(root, 'tests/fixtures/courses'), fixtures], {encoding: 'utf8'})
+    .split('\n').filter(Boolean);
+  return {fixtures, names, remove: () => fs.rmSync(work, {recursive: true, force: true})};
 }
 
 // Chooses a folder in the page's folder picker, as a player would.
@@ -361,5 +386,6 @@ function problemLines(page) {
   return page.evaluate(() => document.getElementById('problems').textContent.split('\n').filter(Boolean));
 }
 
-module.exports = {serve, launch, hook, openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint, barRuns, cellWidth,
-                  makeCourse, chooseFolder, starts, waitStart, problemLines};
+module.exports = {serve, launch, hook, openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint,
+                  barRuns, cellWidth, makeCourse, expectedGameLines, makeTableCases, chooseFolder, starts, waitStart,
+                  problemLines};

@@ -576,44 +576,52 @@ async function zipCourse(browser, servers) {
   }
 }
 
-// Every broken course of the desktop's course tests gives the page the
-// lines it gives the desktop's standard error (the folder's name aside), in
-// the console too, and a game that keeps running. Courses that only the
-// check finds fault with give no line at all.
+// Every broken course of the desktop's course tests, and every table case
+// of tables.txt, gives the page the lines it gives the desktop's standard
+// error (the folder's name aside), in the console too, and a game that
+// keeps running. Courses that only the check finds fault with give no line
+// at all.
 async function brokenCourses(browser, servers) {
   const fixtures = path.join(root, 'tests/fixtures/courses');
-  const cases = fs.readdirSync(fixtures).filter((name) => fs.existsSync(path.join(fixtures, name, 'expected-status')));
+  const tables = lib.makeTableCases(root);
+  const cases = fs.readdirSync(fixtures).filter((name) => fs.existsSync(path.join(fixtures, name, 'expected-status')))
+    .map((name) => ({name, fixtures}))
+    .concat(tables.names.map((name) => ({name, fixtures: tables.fixtures})));
   const page = await lib.openTestPage(browser, servers.test.url, {});
   const consoleLines = [];
   page.on('console', (message) => { if (message.type() === 'error') consoleLines.push(message.text()); });
   await lib.waitFrames(page, 5);
   const skipped = [];
-  for (const name of cases) {
-    const course = lib.makeCourse(root, name, name);
-    try {
-      // The picker carries files, not folders: a course of no file at all
-      // cannot be chosen, and a folder in a table's place is not there.
-      if (!fs.readdirSync(course.folder).length ||
-          fs.readdirSync(course.folder).some((f) => fs.statSync(path.join(course.folder, f)).isDirectory())) {
-        skipped.push(name);
-        continue;
+  try {
+    for (const {name, fixtures: from} of cases) {
+      const course = lib.makeCourse(root, name, name, from);
+      try {
+        // The picker carries files, not folders: a course of no file at all
+        // cannot be chosen, and a folder in a table's place is not there.
+        if (!fs.readdirSync(course.folder).length ||
+            fs.readdirSync(course.folder).some((f) => fs.statSync(path.join(course.folder, f)).isDirectory())) {
+          skipped.push(name);
+          continue;
+        }
+        const expected = lib.expectedGameLines(from, name);
+        consoleLines.length = 0;
+        const started = await lib.starts(page);
+        await lib.chooseFolder(page, course.folder);
+        await lib.waitStart(page, started + 1, 20);
+        const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
+        assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
+        assert.deepStrictEqual(consoleLines.map((line) => line.split('/course').join('COURSE')), expected,
+                               name + ': the lines in the console');
+        await lib.waitFrames(page, (await lib.frames(page)) + 20);
+      } finally {
+        course.remove();
       }
-      const expectedFile = path.join(fixtures, name, 'expected-game.txt');
-      const expected = fs.existsSync(expectedFile) ? fs.readFileSync(expectedFile, 'utf8').split('\n').filter(Boolean) : [];
-      consoleLines.length = 0;
-      const started = await lib.starts(page);
-      await lib.chooseFolder(page, course.folder);
-      await lib.waitStart(page, started + 1, 20);
-      const shown = (await lib.problemLines(page)).map((line) => line.split('/course').join('COURSE'));
-      assert.deepStrictEqual(shown, expected, name + ': the lines under the picture');
-      assert.deepStrictEqual(consoleLines.map((line) => line.split('/course').join('COURSE')), expected,
-                             name + ': the lines in the console');
-      await lib.waitFrames(page, (await lib.frames(page)) + 20);
-    } finally {
-      course.remove();
     }
+  } finally {
+    tables.remove();
   }
-  console.log('courses checked: ' + cases.filter((c) => !skipped.includes(c)).join(' ') +
+  const names = cases.map((c) => c.name);
+  console.log('courses checked: ' + names.filter((c) => !skipped.includes(c)).join(' ') +
               (skipped.length ? '; not choosable in a picker: ' + skipped.join(' ') : ''));
 }
 
@@ -1059,21 +1067,49 @@ async function touchSwipe(browser, servers) {
 // A program that does not load is told with its cause: the file the server
 // did not give.
 async function loadFailure(browser, servers) {
-  for (const name of ['quillmere.wasm', 'quillmere.data', 'quillmere.js', 'worker.js']) {
+  for (const name of ['quillmere.wasm', 'quillmere.data', 'quillmere.js', 'worker.js', 'page.js']) {
     // Named by their contents in the page's folder: quillmere.0123456789ab.wasm.
     const [base, ext] = name.split('.');
     const named = base + '(\\.[0-9a-f]{12})?\\.' + ext;
     servers.answer = (pathname) => (new RegExp('/' + named + '$').test(pathname) ? 404 : undefined);
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
+    const pages = () => servers.test.requests.filter((pathname) => pathname === '/').length;
+    const before = pages();
     await page.goto(servers.test.url);
-    await page.waitForFunction(() => document.getElementById('stage').textContent.includes('could not be loaded'));
+    // Loaded once more, marked so, and then only told.
+    await page.waitForFunction(() => location.hash === '#reloaded' &&
+                               document.getElementById('stage').textContent.includes('could not be loaded'));
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.strictEqual(pages() - before, 2, name + ': the page\'s loads');
     const words = await page.evaluate(() => document.getElementById('stage').textContent);
     assert.match(words, new RegExp(named + ' \\(404'), name + ': ' + words);
     assert.ok(!words.includes('disk'), name + ': blamed on the disk: ' + words);
+    assert.ok(await page.evaluate(() => document.getElementById('own').disabled), name + ': a course can be chosen');
     await context.close();
   }
   servers.answer = null;
+}
+
+// A page left for another (the licence) and shown again from the browser's
+// back-forward cache plays on, though it lost the focus before it went (a
+// blur that the page heard, then no focus event on its return).
+async function backForward(browser, servers) {
+  const page = await lib.openTestPage(browser, servers.test.url, {});
+  await lib.waitFrames(page, 10);
+  await page.evaluate(() => {
+    window.addEventListener('pageshow', (event) => { globalThis.quillmereShownFromCache = event.persisted; });
+    window.dispatchEvent(new Event('blur'));
+  });
+  await page.waitForFunction(() => !document.getElementById('paused').hidden);
+  await Promise.all([page.waitForNavigation(), page.click('a[href="licence.txt"]')]);
+  await page.goBack();
+  assert.strictEqual(await page.evaluate(() => globalThis.quillmereShownFromCache), true,
+                     'the page shown again from the back-forward cache');
+  const before = await lib.frames(page);
+  assert.ok(before >= 10, 'the game\'s frames on its return: ' + before);
+  await lib.waitFrames(page, before + 20);
+  assert.strictEqual(await pausedShown(page), false, 'the Paused sign on the page shown again');
 }
 
 // No request leaves the page's folder, whatever the player does, and the
@@ -1203,8 +1239,9 @@ const CASES = {
   'large-courses': largeCourses, page: pageItself, dropped, 'utf8-course': utf8Course,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay, 'frame-requests': frameRequests, 'replaced-game': replacedGame,
-  'odd-placement': oddPlacement, 'zip-course': zipCourse, phone, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
-  'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure,
+  'odd-placement': oddPlacement, 'zip-course': zipCourse, phone, 'focus-race': focusRace, 'own-folder': ownFolder,
+  reading: readingCourse, ratios, 'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe,
+  'load-failure': loadFailure, 'back-forward': backForward,
   resized,
 };
 

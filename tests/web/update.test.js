@@ -30,8 +30,18 @@ const TYPES = {
 // folders can be replaced, as a new build is put on a host.
 function host() {
   const sites = {};
-  const server = http.createServer((request, response) => {
+  const hooks = {};
+  const requests = [];
+  const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
+    const seen = {path: url.pathname, bytes: 0};
+    requests.push(seen);
+    if (hooks[url.pathname]) {
+      await hooks[url.pathname]();
+      response.writeHead(204, {'Cache-Control': 'no-store'});
+      response.end();
+      return;
+    }
     const prefix = Object.keys(sites).find((p) => url.pathname.startsWith(p));
     if (!prefix) {
       response.writeHead(404);
@@ -56,13 +66,20 @@ function host() {
       return;
     }
     response.writeHead(200, {...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-    response.end(fs.readFileSync(file));
+    const data = fs.readFileSync(file);
+    seen.bytes = data.length;
+    response.end(data);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         origin: 'http://127.0.0.1:' + server.address().port,
         put(prefix, folder, date, headers = {}) { sites[prefix] = {folder: path.resolve(folder), date, headers}; },
+        // Every request's path and the bytes of its answer's body, as they came.
+        requests,
+        // hook(path, fn): a request of path is answered (204, nothing) once
+        // the promise that fn gives has settled.
+        hook(where, fn) { hooks[where] = fn; },
         close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
       });
     });
@@ -128,9 +145,9 @@ function describe(page) {
 }
 
 // Waits until fn is true in page; a failure says what the page showed.
-async function waitFor(page, fn, label) {
+async function waitFor(page, fn, label, ...args) {
   try {
-    await page.waitForFunction(fn, {polling: 50, timeout: 60000});
+    await page.waitForFunction(fn, {polling: 50, timeout: 60000}, ...args);
   } catch (error) {
     throw new Error(label + ': ' + error.message + '; the page: ' + (await describe(page)));
   }
@@ -146,8 +163,14 @@ function offered(page, label) {
 }
 
 // After the first visit the page's worker is in place (kept offline).
-async function firstVisit(browser, url) {
-  const page = await lib.openTestPage(browser, url, {seed: SEED});
+// hooks: functions run in the page before its own scripts at every load.
+async function firstVisit(browser, url, hooks = []) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 900, height: 700});
+  await lib.hook(page, {seed: SEED});
+  for (const fn of hooks) await page.evaluateOnNewDocument(fn);
+  page.on('pageerror', (error) => console.error('page error: ' + error));
+  await page.goto(url);
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await lib.waitFrames(page, 5);
   // Nothing newer to offer on a first visit, once its worker has passed
@@ -174,50 +197,314 @@ async function checkCourse(page, course, label) {
   await checkFrame(page, n, referenceFrames(course, [n])[n], label);
 }
 
-// A returning visitor, whatever the host's cache headers, plays the new build
-// on the first or the second load after it was put on the host, by
-// reloading the tab or by coming back in a new one; a page, its program and
-// its course come from the same build (the renamed spell on the screen).
-async function update(browser, work) {
+// Loads page (reloading the tab or coming back in a new one) until it shows
+// the build headed title, twice at most; a load ends showing it, or the old
+// build with the new one offered. Returns the page and the loads it took.
+async function loadUntil(context, page, url, title, how, label) {
+  let loads = 0;
+  for (; loads < 2 && (await heading(page)) !== title; ++loads) {
+    if (how === 'reload') {
+      await page.reload();
+    } else {
+      await page.close();
+      page = await lib.openTestPage(context, url, {seed: SEED});
+    }
+    await waitFor(page, (t) => document.querySelector('h1').textContent === t ||
+                  !document.getElementById('update').hidden, label + ', load ' + (loads + 1), title);
+  }
+  assert.strictEqual(await heading(page), title, label + ': "' + title + '" after ' + loads + ' loads');
+  return {page, loads};
+}
+
+// A returning visitor, whatever the host's cache headers and whatever the
+// new files' dates, plays the new build on the first or the second load
+// after it was put on the host, by reloading the tab or by coming back in a
+// new one; a page, its program and its course come from the same build (the
+// renamed spell on the screen). The host answers a check of a file by its
+// date (304 when the copy the browser holds is as new or newer): a build
+// whose files are dated before the one it replaces is told by no date. dates:
+// what the host's files are dated, in days before now, as each build is put
+// there in turn: the visitor's build A, then B, then (a rollback) A again.
+const UPDATES = {
+  update: {dates: [2, 0], hows: ['reload', 'new tab'],
+           headers: [{}, {'Cache-Control': 'max-age=600'}, {'Cache-Control': 'no-cache'}]},
+  'update-older': {dates: [1, 2], hows: ['reload', 'new tab'], headers: [{}, {'Cache-Control': 'max-age=3600'}]},
+  'update-rollback': {dates: [2, 0, 1 / 24], hows: ['reload', 'new tab'], headers: [{}, {'Cache-Control': 'max-age=3600'}]},
+};
+
+async function update(browser, work, caseName) {
   const b = buildB(work);
-  const cases = [
-    {label: 'no cache header', headers: {}},
-    {label: 'max-age=600', headers: {'Cache-Control': 'max-age=600'}},
-    {label: 'no-cache', headers: {'Cache-Control': 'no-cache'}},
-  ];
-  for (const how of ['reload', 'new tab']) {
-    for (const {label, headers} of cases) {
+  const {dates, hows, headers: cases} = UPDATES[caseName];
+  const builds = [{folder: testPageDir, title: 'Quillmere', course: path.join(root, 'gamedata')},
+                  {folder: b.folder, title: 'Quillmere B', course: b.course}];
+  for (const how of hows) {
+    for (const headers of cases) {
       const server = await host();
       const context = await browser.createBrowserContext();
-      const began = Date.now();
+      const label = how + ', ' + (Object.values(headers)[0] || 'no cache header');
       try {
         const url = server.origin + '/quillmere/';
-        server.put('/quillmere/', testPageDir, Date.now() - 2 * DAY, headers);
+        server.put('/quillmere/', testPageDir, Date.now() - dates[0] * DAY, headers);
         let page = await firstVisit(context, url);
         assert.strictEqual(await heading(page), 'Quillmere');
-        server.put('/quillmere/', b.folder, Date.now(), headers);
-        let loads = 0;
-        for (; loads < 2 && (await heading(page)) !== 'Quillmere B'; ++loads) {
-          if (how === 'reload') {
-            await page.reload();
-          } else {
-            await page.close();
-            page = await lib.openTestPage(context, url, {seed: SEED});
-          }
-          // What the load shows in the end: the new build, or the old one
-          // with the new one offered.
-          await waitFor(page, () => document.querySelector('h1').textContent === 'Quillmere B' ||
-                        !document.getElementById('update').hidden, how + ', ' + label + ', load ' + (loads + 1));
+        for (let i = 1; i < dates.length; ++i) {
+          const build = builds[i % 2];
+          const began = Date.now();
+          server.put('/quillmere/', build.folder, Date.now() - dates[i] * DAY, headers);
+          const where = label + ', ' + build.title + (i >= 2 ? ' put back' : '') + ' dated ' +
+                        dates[i] * 24 + ' hours back';
+          let loads;
+          ({page, loads} = await loadUntil(context, page, url, build.title, how, where));
+          await checkCourse(page, build.course, where + ': the build\'s course');
+          console.log(where + ': the build on load ' + loads + ' (' + (Date.now() - began) + ' ms)');
         }
-        const where = how + ', ' + label;
-        assert.strictEqual(await heading(page), 'Quillmere B', where + ': the new build after ' + loads + ' loads');
-        await checkCourse(page, b.course, where + ': the new build\'s course');
-        console.log(where + ': the new build on load ' + loads + ' (' + (Date.now() - began) + ' ms)');
       } finally {
         await context.close();
         await server.close();
       }
     }
+  }
+}
+
+// A returning visitor's tab: visited once, then reloaded (controlled by the
+// page's worker), playing.
+async function controlledTab(browser, url, hooks) {
+  const page = await firstVisit(browser, url, hooks);
+  await page.reload();
+  await waitFor(page, () => navigator.serviceWorker.controller !== null, 'the tab, reloaded');
+  await lib.waitFrames(page, 5);
+  return page;
+}
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// The browser's own check of the page's worker, as on opening a page.
+function browserChecks(page, scope) {
+  return page.evaluate(async (where) => {
+    await (await navigator.serviceWorker.getRegistration(where)).update();
+  }, scope);
+}
+
+// Page hooks: timers of ten minutes or more run 1800 times sooner (half an
+// hour in a second); the page's clock (Date.now) moved on by
+// quillmereClockShift milliseconds.
+function quickTimers() {
+  const native = window.setTimeout;
+  window.setTimeout = (fn, ms, ...rest) => native(fn, ms >= 10 * 60 * 1000 ? ms / 1800 : ms, ...rest);
+}
+function shiftedClock() {
+  const now = Date.now;
+  Date.now = () => now() + (globalThis.quillmereClockShift || 0);
+}
+
+// The page hidden (its visibilityState made to answer "hidden") or shown.
+function setHidden(page, hidden) {
+  return page.evaluate((hide) => {
+    if (hide) Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+    else delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// The host's requests from index from on, as "path bytes", less the
+// browser's own checks of sw.js that the host answers "not modified"
+// (without a byte; Chromium makes one a few seconds after a load).
+function requestsFrom(server, from) {
+  return server.requests.slice(from).map((r) => r.path + ' ' + r.bytes).filter((r) => !/\/sw\.js 0$/.test(r));
+}
+
+// A lone tab left open, a returning visitor's, hears of a new build without
+// a reload: the page asks the host every half hour (here every second),
+// each time with one request of a few bytes, and offers a build put there
+// meanwhile, dated older; the tab keeps playing its own.
+async function loneTab(browser, work) {
+  const b = buildB(work);
+  const server = await host();
+  try {
+    const url = server.origin + '/quillmere/';
+    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+    const tab = await controlledTab(browser, url, [quickTimers]);
+    const from = server.requests.length;
+    await sleep(3500);
+    const seen = requestsFrom(server, from);
+    assert.ok(seen.length >= 2, 'the checks of 3.5 s at one a second: ' + JSON.stringify(seen));
+    assert.ok(seen.every((r) => /^\/quillmere\/build\.txt [0-9]{1,2}$/.test(r)),
+              'the requests of the checks: ' + JSON.stringify(seen));
+    assert.ok(await tab.evaluate(() => document.getElementById('update').hidden), 'offered with nothing new');
+    server.put('/quillmere/', b.folder, Date.now() - 2 * DAY);
+    await offered(tab, 'the lone tab, a new build put on the host');
+    assert.strictEqual(await heading(tab), 'Quillmere', 'the lone tab keeps its build');
+  } finally {
+    await server.close();
+  }
+}
+
+// A tab shown again after ten minutes or more hidden (its clock moved on)
+// asks the host at once, with one request of a few bytes, and offers a
+// build put there meanwhile; shown again after a moment it asks nothing.
+async function shownAgain(browser, work) {
+  const b = buildB(work);
+  const server = await host();
+  try {
+    const url = server.origin + '/quillmere/';
+    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+    const tab = await controlledTab(browser, url, [shiftedClock]);
+    const shift = (ms) => tab.evaluate((by) => { globalThis.quillmereClockShift = (globalThis.quillmereClockShift || 0) + by; }, ms);
+    let from = server.requests.length;
+    await setHidden(tab, true);
+    await setHidden(tab, false);
+    await sleep(1000);
+    assert.deepStrictEqual(requestsFrom(server, from), [], 'requests when shown again after a moment');
+    from = server.requests.length;
+    await setHidden(tab, true);
+    await shift(2 * 3600 * 1000);
+    await setHidden(tab, false);
+    await waitFor(tab, () => true, 'the tab');
+    for (let waited = 0; requestsFrom(server, from).length === 0 && waited < 10000; waited += 50) await sleep(50);
+    await sleep(500);
+    const seen = requestsFrom(server, from);
+    assert.ok(seen.length === 1 && /^\/quillmere\/build\.txt [0-9]{1,2}$/.test(seen[0]),
+              'requests when shown again after two hours: ' + JSON.stringify(seen));
+    await setHidden(tab, true);
+    server.put('/quillmere/', b.folder, Date.now() - 2 * DAY);
+    await shift(2 * 3600 * 1000);
+    await setHidden(tab, false);
+    await offered(tab, 'the tab shown again, a new build put on the host');
+    assert.strictEqual(await heading(tab), 'Quillmere', 'the tab keeps its build');
+  } finally {
+    await server.close();
+  }
+}
+
+// A reload at the moment a new version takes over: the reloaded tab's
+// first moment (a hook ahead of the page's own scripts, held by the host)
+// is when the new version, waiting, is told to take over and does (from a
+// page of the same host outside the game's, as another tab's offer would),
+// after the old version's worker served the tab its old page. The tab ends
+// playing the new build, its course, the address without a mark.
+async function takeoverReload(browser, work) {
+  const b = buildB(work);
+  const server = await host();
+  try {
+    const helperDir = path.join(work, 'helper');
+    fs.mkdirSync(helperDir);
+    fs.writeFileSync(path.join(helperDir, 'index.html'), '<!DOCTYPE html><title>Another page</title>');
+    server.put('/helper/', helperDir, Date.now());
+    const url = server.origin + '/quillmere/';
+    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+    const tab = await controlledTab(browser, url);
+    server.put('/quillmere/', b.folder, Date.now());
+    const helper = await browser.newPage();
+    await helper.goto(server.origin + '/helper/');
+    await browserChecks(helper, '/quillmere/');
+    await offered(tab, 'the tab, the new version waiting');
+    await tab.bringToFront();
+
+    let reached;
+    const moment = new Promise((resolve) => { reached = resolve; });
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    let first = true;
+    server.hook('/moment', () => {
+      if (!first) return Promise.resolve();
+      first = false;
+      reached();
+      return held;
+    });
+    const {identifier} = await tab.evaluateOnNewDocument(() => {
+      const request = new XMLHttpRequest();
+      request.open('GET', '/moment', false);
+      request.send();
+    });
+    const reloaded = tab.reload().catch(() => {});
+    await moment;
+    await helper.evaluate(async () => {
+      const worker = (await navigator.serviceWorker.getRegistration('/quillmere/')).waiting;
+      worker.postMessage({type: 'SKIP_WAITING'});
+      while (worker.state !== 'activated') {
+        await new Promise((resolve) => worker.addEventListener('statechange', resolve, {once: true}));
+      }
+    });
+    release();
+    await reloaded;
+    await tab.removeScriptToEvaluateOnNewDocument(identifier);
+    await waitFor(tab, () => document.querySelector('h1').textContent === 'Quillmere B' &&
+                  globalThis.quillmereTest.frames >= 5, 'the tab reloaded as the new version took over');
+    await checkCourse(tab, b.course, 'the tab after the takeover');
+    assert.strictEqual(await tab.evaluate(() => location.hash), '', 'the address once the game plays');
+  } finally {
+    await server.close();
+  }
+}
+
+// A tab reloaded while a new version waits and another tab of the page is
+// open: the new version keeps waiting (the other tab keeps its build and
+// its game), and the reloaded tab offers it.
+async function reloadAmongTabs(browser, work) {
+  const b = buildB(work);
+  const server = await host();
+  try {
+    const url = server.origin + '/quillmere/';
+    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+    const first = await controlledTab(browser, url);
+    const second = await controlledTab(browser, url);
+    await first.evaluate(() => { globalThis.quillmereKept = true; });
+    server.put('/quillmere/', b.folder, Date.now());
+    await browserChecks(first, '/quillmere/');
+    await offered(first, 'the first tab');
+    await second.reload();
+    await offered(second, 'the second tab, reloaded');
+    assert.deepStrictEqual([await heading(first), await heading(second)], ['Quillmere', 'Quillmere'], 'the tabs\' builds');
+    assert.ok(await first.evaluate(() => globalThis.quillmereKept === true), 'the first tab was reloaded');
+    assert.ok(await first.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null),
+              'the new version no longer waits');
+  } finally {
+    await server.close();
+  }
+}
+
+// The lone tab reloaded while a new version waits lets it take over only
+// once both its program and its course have come (its course held back
+// here): until then the new version waits and the tab plays on.
+async function takeoverWaitsCourse(browser, work) {
+  const b = buildB(work);
+  const server = await host();
+  // Holds the page's fetch of its course while quillmereHoldCourse is set.
+  function holdCourse() {
+    const native = window.fetch;
+    window.fetch = function (input, init) {
+      const name = String(input && input.url || input);
+      if (globalThis.quillmereHoldCourse && /quillmere(\.[0-9a-f]{12})?\.data$/.test(name)) {
+        return new Promise((resolve) => { globalThis.quillmereReleaseCourse = resolve; })
+          .then(() => native.call(this, input, init));
+      }
+      return native.call(this, input, init);
+    };
+  }
+  try {
+    const url = server.origin + '/quillmere/';
+    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+    const tab = await controlledTab(browser, url, [holdCourse]);
+    server.put('/quillmere/', b.folder, Date.now());
+    await browserChecks(tab, '/quillmere/');
+    await offered(tab, 'the tab, the new version waiting');
+    const {identifier} = await tab.evaluateOnNewDocument(() => { globalThis.quillmereHoldCourse = true; });
+    await tab.reload();
+    await tab.removeScriptToEvaluateOnNewDocument(identifier);
+    const loaded = await tab.evaluate(() => performance.timeOrigin);
+    await waitFor(tab, () => typeof globalThis.quillmereReleaseCourse === 'function' &&
+                  performance.getEntriesByType('resource').some((e) => /\.wasm$/.test(e.name) && e.responseEnd > 0),
+                  'the tab with its program, without its course');
+    await sleep(1500);
+    assert.deepStrictEqual(await tab.evaluate(async () => [performance.timeOrigin, document.querySelector('h1').textContent,
+                                                           (await navigator.serviceWorker.getRegistration()).waiting !== null]),
+                           [loaded, 'Quillmere', true], 'the tab, its course held back: its load, heading and the new version waiting');
+    await tab.evaluate(() => globalThis.quillmereReleaseCourse());
+    await waitFor(tab, () => document.querySelector('h1').textContent === 'Quillmere B', 'the tab once its course came');
+  } finally {
+    await server.close();
   }
 }
 
@@ -266,20 +553,36 @@ async function openTab(browser, work) {
   }
 }
 
-// Two copies of the page on one host, each visited once, both play with the
-// host gone: neither dropped the other's offline copy.
+// Two copies of the page on one host, each visited once and its balance
+// tool's files fetched (kept as first asked for), then the first copy
+// updated to another build and taken: both play with the host gone, and the
+// balance files of both come from their offline copies: neither dropped the
+// other's.
 async function twoCopies(browser, work) {
   const b = buildB(work);
   const server = await host();
-  const copies = [['/games/quillmere/', testPageDir, 'Quillmere'], ['/games/quillmere-beta/', b.folder, 'Quillmere B']];
-  for (const [prefix, folder] of copies) server.put(prefix, folder, Date.now());
-  for (const [prefix] of copies) await (await firstVisit(browser, server.origin + prefix)).close();
+  const copies = [['/games/quillmere/', testPageDir, 'Quillmere B'], ['/games/quillmere-beta/', b.folder, 'Quillmere B']];
+  const balanceFiles = (folder) => fs.readdirSync(folder).filter((name) => /^balance/.test(name));
+  const fetchAll = (page, names) => page.evaluate((list) => Promise.all(list.map((name) => fetch(name).then(
+    (response) => (response.ok ? null : name + ' ' + response.status), (error) => name + ' ' + error.message)))
+    .then((answers) => answers.filter(Boolean)), names);
+  for (const [prefix, folder] of copies) server.put(prefix, folder, Date.now() - DAY);
+  for (const [prefix, folder] of copies) {
+    const page = await firstVisit(browser, server.origin + prefix);
+    assert.deepStrictEqual(await fetchAll(page, balanceFiles(folder)), [], prefix + ': its balance files');
+    await page.close();
+  }
+  server.put(copies[0][0], b.folder, Date.now());
+  const tab = await lib.openTestPage(browser, server.origin + copies[0][0], {seed: SEED});
+  await loadUntil(browser, tab, server.origin + copies[0][0], 'Quillmere B', 'reload', copies[0][0] + ' updated');
+  await tab.close();
   await server.close();
   for (const [prefix, , title] of copies) {
     const page = await lib.openTestPage(browser, server.origin + prefix, {seed: SEED});
     await lib.waitFrames(page, 5);
     assert.strictEqual(await heading(page), title, prefix + ' offline');
     assert.deepStrictEqual(await lib.problemLines(page), [], prefix + ' offline: its lines');
+    assert.deepStrictEqual(await fetchAll(page, balanceFiles(b.folder)), [], prefix + ' offline: its balance files');
     await page.close();
   }
 }
@@ -332,7 +635,9 @@ async function reproducible() {
   assert.deepStrictEqual(differ, [], 'files that differ between the two builds');
 }
 
-const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
+const CASES = {update, 'update-older': update, 'update-rollback': update, 'lone-tab': loneTab, 'shown-again': shownAgain,
+               'takeover-reload': takeoverReload, 'reload-among-tabs': reloadAmongTabs,
+               'takeover-waits-course': takeoverWaitsCourse, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
 
 (async () => {
   const test = CASES[caseName];
@@ -343,7 +648,7 @@ const CASES = {update, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-update-'));
     const browser = await lib.launch(test === plainHttp ? ['--host-resolver-rules=MAP quillmere.test 127.0.0.1'] : []);
     try {
-      await test(browser, work);
+      await test(browser, work, caseName);
     } finally {
       await browser.close();
       fs.rmSync(work, {recursive: true, force: true});

@@ -2,8 +2,8 @@
 # The courses of tests/fixtures/courses through the Windows build's game
 # (headless, under wine, with no display), one after another in one prefix:
 # each must end with status 0 and write, line ends aside, the very lines that
-# the Linux build's game writes (expected-game.txt; none where there is no
-# such file, and none for the shipped course).
+# the Linux build's game writes (those its expected-check.txt gives, and
+# none for the shipped course: course_lib.sh).
 #   courses.sh GAME.exe GAMEDATA FIXTURES CASE...
 set -u
 here=$(dirname "$0")

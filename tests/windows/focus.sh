@@ -15,8 +15,16 @@ start_game
 wait_window
 measure_running active
 
+# Another window made active while the game stands on a frame: the hold
+# begins on it, and the window shows it under the paused sign.
+ask_frame
+until_true frame_shown || fail "the game wrote no frame"
+cp "$FRAME" "$WORK/last.ppm"
+ask_held_picture
 activate_other_window
+release_frame
 check_held inactive
+check_held_sign "$WORK/last.ppm" inactive
 xdotool windowactivate --sync "$WID"
 check_resumed "active again"
 

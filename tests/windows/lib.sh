@@ -34,21 +34,6 @@ start_game() {
     GAME_PID=$!
 }
 
-# Another window, made active: the game's window loses the focus. It stands
-# in the screen's far corner, clear of the game's window.
-OTHER_WID=""
-activate_other_window() {
-    if [ -z "$OTHER_WID" ]; then
-        xmessage -geometry 120x40+670+550 -name other "another window" &
-        until_true other_window_mapped || fail "the other window did not appear"
-    fi
-    xdotool windowactivate --sync "$OTHER_WID"
-}
-other_window_mapped() {
-    OTHER_WID=$(xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -n 1)
-    [ -n "$OTHER_WID" ]
-}
-
 # The game started is the frame-check build $1 (quillmere_frame_check.exe),
 # from the tree's folder; it names the frame file as a Windows program does
 # (wine's drive Z: is /).

@@ -13,6 +13,13 @@
 //   window_probe start EXE      starts EXE in the working folder with no
 //                               standard handles at all, as Explorer starts
 //                               a program, and ends with its exit status
+//   window_probe console CP EXE ARGS...
+//                               runs EXE with ARGS (wide, as given) in a
+//                               console of its own at code page CP, its
+//                               standard output and error that console, then
+//                               prints what the console's screen holds, line
+//                               by line (UTF-8, trailing blanks cut), and
+//                               ends with EXE's exit status
 // Status 0 when the window was found (and, ending the session, the game
 // agreed to end and ended), 1 otherwise.
 #include <windows.h>
@@ -135,9 +142,88 @@ int startWithoutHandles(const char* program) {
     return static_cast<int>(status);
 }
 
+// One argument quoted as CommandLineToArgvW reads it back.
+void appendArgument(std::wstring& line, const std::wstring& arg) {
+    if (!line.empty()) line += L' ';
+    line += L'"';
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+}
+
+int inConsole() {
+    int count = 0;
+    wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!args || count < 4) return 2;
+    const UINT codePage = static_cast<UINT>(_wtoi(args[2]));
+    // The probe's own output (the test's pipe), kept before the console
+    // takes the standard handles.
+    HANDLE report = GetStdHandle(STD_OUTPUT_HANDLE);
+    FreeConsole();
+    if (!AllocConsole()) {
+        std::printf("no console: error %lu\n", GetLastError());
+        return 1;
+    }
+    SetConsoleOutputCP(codePage);
+    SetConsoleCP(codePage);
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inherited, OPEN_EXISTING, 0, nullptr);
+    if (screen == INVALID_HANDLE_VALUE) return 1;
+    // Wide enough that no line of the program's wraps.
+    SetConsoleScreenBufferSize(screen, COORD{500, 2000});
+    std::wstring line;
+    for (int i = 3; i < count; ++i) appendArgument(line, args[i]);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = screen;
+    startup.hStdError = screen;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(args[3], &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        std::printf("cannot start the program: error %lu\n", GetLastError());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(screen, &info);
+    std::string text;
+    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+        std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(screen, &row[0], static_cast<DWORD>(row.size()), COORD{0, y}, &read);
+        row.resize(read);
+        while (!row.empty() && row.back() == L' ') row.pop_back();
+        if (y == info.dwCursorPosition.Y && row.empty()) break;
+        char utf8[8192] = {};
+        WideCharToMultiByte(CP_UTF8, 0, row.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+        text += utf8;
+        text += '\n';
+    }
+    DWORD written = 0;
+    WriteFile(report, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return static_cast<int>(status);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "console") == 0) return inConsole();
     if (argc == 2 && std::strcmp(argv[1], "no-message-box") == 0)
         return FindWindowW(L"#32770", L"Quillmere") ? 1 : 0;
     if (argc == 2 && std::strcmp(argv[1], "temp-folder") == 0) {
@@ -153,6 +239,6 @@ int main(int argc, char** argv) {
         return size(SIZE_MINIMIZED);
     if (argc == 3 && std::strcmp(argv[1], "size") == 0 && std::strcmp(argv[2], "restored") == 0)
         return size(SIZE_RESTORED);
-    std::fprintf(stderr, "usage: window_probe message-box|end-session|size minimised|size restored|no-message-box|temp-folder|start EXE\n");
+    std::fprintf(stderr, "usage: window_probe message-box|end-session|size minimised|size restored|no-message-box|temp-folder|start EXE|console CP EXE ARGS...\n");
     return 2;
 }

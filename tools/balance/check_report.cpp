@@ -1,6 +1,7 @@
 // The course check's report: findings from the check, then the best
 // strategy's median play time, then the number of errors and warnings.
 #include "tools/balance/check_report.h"
+#include "tools/balance/output.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,11 +85,11 @@ int reportCourseCheck(const Options& options) {
 
     long long warnings = static_cast<long long>(findings.size()) - errors;
     for (const CourseFinding& f : findings)
-        std::printf("%s\n", core::shiftJisToUtf8(formatFinding(f), true).c_str());
-    std::printf("%lld %s, %lld %s", errors, errors == 1 ? "error" : "errors",
+        print("%s\n", core::shiftJisToUtf8(formatFinding(f), true).c_str());
+    print("%lld %s, %lld %s", errors, errors == 1 ? "error" : "errors",
                 warnings, warnings == 1 ? "warning" : "warnings");
-    if (!playTime.empty()) std::printf("; %s", playTime.c_str());
-    std::printf("\n");
+    if (!playTime.empty()) print("; %s", playTime.c_str());
+    print("\n");
     std::fflush(stdout);
     return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
 }

@@ -17,8 +17,6 @@
 // its file: options, listing, check_report, workers (the runs and their
 // workers), children (the child processes of each system), run_lines (a
 // run's line), summary (and the table), tsv and plot.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -35,6 +33,7 @@
 #include "tools/balance/check_report.h"
 #include "tools/balance/listing.h"
 #include "tools/balance/options.h"
+#include "tools/balance/output.h"
 #include "tools/balance/plot.h"
 #include "tools/balance/summary.h"
 #include "tools/balance/tsv.h"
@@ -49,7 +48,7 @@ int printSummaries(const std::vector<balance::Summary>& summaries, const balance
     else printTable(summaries, options);
     std::fflush(stdout);
     if (!options.plot.empty() && !writePlot(options.plot, summaries, options)) {
-        std::fprintf(stderr, "quillmere-balance: cannot write %s\n", options.plot.c_str());
+        printTo(stderr, "quillmere-balance: cannot write %s\n", options.plot.c_str());
         return 1;
     }
     return 0;
@@ -57,7 +56,7 @@ int printSummaries(const std::vector<balance::Summary>& summaries, const balance
 
 } // namespace
 
-int main(int argc, char** argv) {
+int balanceMain(int argc, char** argv) {
     using namespace balance;
     Options options = parseOptions(argc, argv);
     // The loaders read from the working directory; a relative chart file
@@ -66,11 +65,11 @@ int main(int argc, char** argv) {
         return name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':');
     };
     if (!options.plot.empty() && !absolute(options.plot)) {
-        char here[4096];
-        if (getcwd(here, sizeof here)) options.plot = std::string(here) + "/" + options.plot;
+        const std::string here = currentFolder();
+        if (!here.empty()) options.plot = here + "/" + options.plot;
     }
-    if (chdir(options.data.c_str()) != 0) {
-        std::fprintf(stderr, "quillmere-balance: cannot enter %s: %s\n", options.data.c_str(),
+    if (!enterFolder(options.data)) {
+        printTo(stderr, "quillmere-balance: cannot enter %s: %s\n", options.data.c_str(),
                      std::strerror(errno));
         return 1;
     }
@@ -96,7 +95,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (spells.empty()) {
-        std::fprintf(stderr, "quillmere-balance: %s/spell.csv holds no spells\n", options.data.c_str());
+        printTo(stderr, "quillmere-balance: %s/spell.csv holds no spells\n", options.data.c_str());
         return 1;
     }
 
@@ -105,7 +104,7 @@ int main(int argc, char** argv) {
         std::vector<std::vector<RunResult>> results;
         std::string why;
         if (!readRuns(options.fromRuns, options, results, why)) {
-            std::fprintf(stderr, "quillmere-balance: %s\n", why.c_str());
+            printTo(stderr, "quillmere-balance: %s\n", why.c_str());
             return 1;
         }
         for (size_t s = 0; s < results.size(); ++s) summaries.push_back(summarise(options.strategies[s], results[s]));
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
     progress.finish();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::fprintf(stderr, "%lld attempts in %.2f s: %.2f million a second (%lld processes)\n", attempts,
+    printTo(stderr, "%lld attempts in %.2f s: %.2f million a second (%lld processes)\n", attempts,
                  seconds, seconds > 0 ? attempts / seconds / 1e6 : 0.0, std::min(options.jobs, options.runs));
     return printSummaries(summaries, options);
 }

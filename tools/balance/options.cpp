@@ -1,5 +1,6 @@
 // The balance tool's options: parsing, defaults and the usage text.
 #include "tools/balance/options.h"
+#include "tools/balance/output.h"
 
 #include "tools/balance/children.h"
 
@@ -17,7 +18,7 @@ namespace balance {
 namespace {
 
 void usage(std::FILE* out) {
-    std::fprintf(out,
+    printTo(out,
                  "usage: quillmere-balance [--data DIR] --list\n"
                  "       quillmere-balance [--data DIR] --check [--strict] [--runs N] [--max-attempts M]\n"
                  "       quillmere-balance [--data DIR] [--runs N] [--seed S] [--max-attempts M]\n"
@@ -32,7 +33,7 @@ void usage(std::FILE* out) {
 }
 
 [[noreturn]] void badUsage(const std::string& message) {
-    std::fprintf(stderr, "quillmere-balance: %s\n", message.c_str());
+    printTo(stderr, "quillmere-balance: %s\n", message.c_str());
     usage(stderr);
     std::exit(2);
 }

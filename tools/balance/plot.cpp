@@ -1,6 +1,7 @@
 // The SVG chart of runs finished against play time: axes on a round scale of
 // minutes, a curve and a legend entry per strategy.
 #include "tools/balance/plot.h"
+#include "tools/balance/output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ CurveStyle curveStyle(const char* name) {
 } // namespace
 
 bool writePlot(const std::string& file, const std::vector<Summary>& summaries, const Options& options) {
-    std::FILE* out = std::fopen(file.c_str(), "w");
+    std::FILE* out = openFile(file, "w");
     if (!out) return false;
     const double left = 70, top = 40, width = 560, height = 320;
     double limit = minutes(static_cast<double>(options.maxAttempts), framesNormal);

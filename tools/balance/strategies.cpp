@@ -72,6 +72,9 @@ bool shown(const MenuButton& label) { return label.visible && label.y < kScreenH
 
 bool isSpellLabel(const MenuButton& label) { return shown(label) && names(label, PracticeTarget::Spell); }
 
+// The position of a spell label's spell.
+std::int64_t spellOf(const MenuButton& label) { return practiceTargetOf(label.target).index; }
+
 double hitRate(std::int64_t spell) { return 100.0 - successRate(spells[static_cast<std::size_t>(spell)]); }
 
 // The shown label whose target names the spell at that position, or the
@@ -99,7 +102,7 @@ int riskiestSpellLabel() {
     double bestHitRate = 0.0;
     for (std::size_t i = 0; i < practiceMenu.size(); ++i) {
         if (!isSpellLabel(practiceMenu[i])) continue;
-        double rate = hitRate(practiceMenu[i].target);
+        double rate = hitRate(spellOf(practiceMenu[i]));
         if (best < 0 || rate > bestHitRate) {
             best = static_cast<int>(i);
             bestHitRate = rate;
@@ -119,8 +122,8 @@ bool riskiestOfItsStage(std::int64_t spell) {
     const std::int32_t stage = spells[static_cast<std::size_t>(spell)].stage;
     const double rate = hitRate(spell);
     for (const MenuButton& label : practiceMenu)
-        if (isSpellLabel(label) && spells[static_cast<std::size_t>(label.target)].stage == stage &&
-            hitRate(label.target) > rate)
+        if (isSpellLabel(label) && spells[static_cast<std::size_t>(spellOf(label))].stage == stage &&
+            hitRate(spellOf(label)) > rate)
             return false;
     return true;
 }

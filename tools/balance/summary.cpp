@@ -1,5 +1,6 @@
 // Summaries of runs and the table of them that the tool prints by default.
 #include "tools/balance/summary.h"
+#include "tools/balance/output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,18 +55,18 @@ double ratioToBest(const Summary& s, std::int32_t best) {
 }
 
 void printTable(const std::vector<Summary>& summaries, const Options& options) {
-    std::printf("%zu spells, %d stages; %lld runs per strategy, seed %llu, at most %lld attempts a run\n",
+    print("%zu spells, %d stages; %lld runs per strategy, seed %llu, at most %lld attempts a run\n",
                 spells.size(), runState.maxStage, options.runs, options.seed, options.maxAttempts);
-    std::printf("%-10s %13s %24s %10s %22s %8s %14s\n", "", "", "attempts to finish", "continues",
+    print("%-10s %13s %24s %10s %22s %8s %14s\n", "", "", "attempts to finish", "continues",
                 "median play time", "median", "labels over");
-    std::printf("%-10s %13s %8s %7s %7s %10s %11s %10s %8s %14s\n", "strategy", "runs finished", "p10",
+    print("%-10s %13s %8s %7s %7s %10s %11s %10s %8s %14s\n", "strategy", "runs finished", "p10",
                 "p50", "p90", "median", "normal", "fast", "vs best", "panel (p50)");
     std::int32_t best = bestMedian(summaries);
     for (const Summary& s : summaries) {
         char finished[40];
         std::snprintf(finished, sizeof finished, "%zu/%lld", s.attempts.size(), s.runs);
         if (s.attempts.empty()) {
-            std::printf("%-10s %13s %8s %7s %7s %10s %11s %10s %8s %14s\n", s.name, finished, "-", "-", "-",
+            print("%-10s %13s %8s %7s %7s %10s %11s %10s %8s %14s\n", s.name, finished, "-", "-", "-",
                         "-", "-", "-", "-", "-");
             continue;
         }
@@ -75,11 +76,11 @@ void printTable(const std::vector<Summary>& summaries, const Options& options) {
         std::snprintf(fast, sizeof fast, "%.1f min", minutes(median, framesFast));
         std::snprintf(ratio, sizeof ratio, "x%.2f", ratioToBest(s, best));
         std::snprintf(overrun, sizeof overrun, "%.0f s", static_cast<double>(overrunFrames(s, 0.5)) / 60.0);
-        std::printf("%-10s %13s %8d %7d %7d %10d %11s %10s %8s %14s\n", s.name, finished,
+        print("%-10s %13s %8d %7d %7d %10d %11s %10s %8s %14s\n", s.name, finished,
                     percentile(s.attempts, 0.1), median, percentile(s.attempts, 0.9),
                     percentile(s.continues, 0.5), normal, fast, ratio, overrun);
     }
-    std::printf("Play time: %d frames an attempt at the normal pace, %d at the fast pace, 60 frames a second.\n"
+    print("Play time: %d frames an attempt at the normal pace, %d at the fast pace, 60 frames a second.\n"
                 "Percentiles are over the finished runs. Labels over panel: time at the normal pace in which\n"
                 "practice labels reach over the status panel.\n",
                 kNormalPace, kFastPace);

@@ -1,6 +1,7 @@
 // The runs of a strategy: played here, or by worker processes that are
 // copies of the tool, each writing its runs' lines on a pipe.
 #include "tools/balance/workers.h"
+#include "tools/balance/output.h"
 
 #include <unistd.h>
 
@@ -32,14 +33,14 @@ void Progress::update(long long done, const char* strategy) {
     last = now;
     const int width = 40;
     int filled = static_cast<int>(width * done / total);
-    std::fprintf(stderr, "\r%-9s [%s%s] %lld/%lld runs", strategy, std::string(filled, '#').c_str(),
+    printTo(stderr, "\r%-9s [%s%s] %lld/%lld runs", strategy, std::string(filled, '#').c_str(),
                  std::string(width - filled, '.').c_str(), done, total);
     std::fflush(stderr);
 }
 
 void Progress::finish() {
     // Spaces rather than an escape sequence: not every console reads one.
-    if (shown) std::fprintf(stderr, "\r%79s\r", "");
+    if (shown) printTo(stderr, "\r%79s\r", "");
 }
 
 std::vector<RunResult> playStrategy(Strategy strategy, const Options& options, long long& doneBefore,
@@ -86,11 +87,11 @@ std::vector<RunResult> playStrategy(Strategy strategy, const Options& options, l
         progress.update(doneBefore + received, strategyName(strategy));
     }, why);
     if (!ok) {
-        std::fprintf(stderr, "quillmere-balance: %s\n", why.c_str());
+        printTo(stderr, "quillmere-balance: %s\n", why.c_str());
         std::exit(1);
     }
     if (wrong || received != options.runs) {
-        std::fprintf(stderr, "quillmere-balance: %lld of %lld runs came back%s\n", received, options.runs,
+        printTo(stderr, "quillmere-balance: %lld of %lld runs came back%s\n", received, options.runs,
                      wrong ? ", and lines that were not runs'" : "");
         std::exit(1);
     }
@@ -109,7 +110,7 @@ void playWorkerPart(const Options& options) {
 
 bool readRuns(const std::string& file, const Options& options, std::vector<std::vector<RunResult>>& results,
               std::string& why) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
+    std::FILE* in = openFile(file, "rb");
     if (!in) {
         why = "cannot open " + file;
         return false;

@@ -17,7 +17,7 @@
 #include "sim/attempt.h"
 #include "sim/run_state.h"
 #include "tools/balance/balance.h"
-#include "ui/buttons.h"
+#include "ui/controls.h"
 #include "ui/layout.h"
 #include "ui/message_log.h"
 #include "ui/practice_menu.h"

@@ -1,0 +1,14 @@
+#!/bin/bash
+# The click on the held window that goes on, with a window manager that
+# gives the focus to a clicked window (openbox): on a label it chooses
+# nothing; the next click on the label chooses it.
+. "$(dirname "$0")/lib.sh"
+
+start_x
+start_wm
+use_click_course
+start_game
+wait_window
+xdotool windowactivate --sync "$WID"
+check_click_that_goes_on
+echo "PASS"

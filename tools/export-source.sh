@@ -1,0 +1,26 @@
+#!/bin/sh
+# Copies the source tree as it stands into DEST, which must not exist yet:
+# in a git checkout, the files git knows of or would take (tracked and new,
+# never ignored ones: build folders, dist/, third_party/, node_modules/), with
+# their changes; elsewhere (an unpacked source package), every file but the
+# version control's and what .gitignore names. A package built from the copy
+# is built from exactly the sources, whatever lies around in the tree. The
+# copy's modes are those git keeps (644, 755 for a program) whatever the
+# umask the tree was checked out with.
+#   tools/export-source.sh DEST
+set -eu
+dest=${1:?usage: tools/export-source.sh DEST}
+top=$(cd "$(dirname "$0")/.." && pwd)
+[ -e "$dest" ] && { echo "export-source: $dest exists already" >&2; exit 2; }
+mkdir -p "$dest"
+cd "$top"
+if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
+   [ "$(git -C "$top" rev-parse --show-toplevel)" = "$top" ]; then
+    # Deleted files that are still tracked are left out.
+    git ls-files -z --cached --others --exclude-standard |
+        xargs -0 sh -c 'for f do [ -e "$f" ] || [ -L "$f" ] && printf "%s\0" "$f"; done; :' sh |
+        tar -cf - --null --no-recursion -T - | tar -xf - -C "$dest"
+else
+    tar --exclude-vcs --exclude-vcs-ignores -cf - . | tar -xf - -C "$dest"
+fi
+chmod -R u+rw,go-w,a+rX "$dest"
