@@ -259,6 +259,17 @@
     return low;
   }
 
+  // A wheel turned over the picture (or the Paused sign over it) scrolls
+  // nothing: in a game site's frame it would move the game out of sight.
+  stage.addEventListener('wheel', function (event) {
+    const canvas = game && game.canvas;
+    if (!canvas) return;
+    const box = canvas.getBoundingClientRect();
+    if (event.clientX >= box.left && event.clientX < box.right && event.clientY >= box.top && event.clientY < box.bottom) {
+      event.preventDefault();
+    }
+  }, {passive: false});
+
   function watchPointer(canvas) {
     function pointer(event, inside, pressed) {
       const box = stage.getBoundingClientRect();

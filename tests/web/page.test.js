@@ -1026,12 +1026,27 @@ async function frame(browser, servers) {
   assert.ok(seen.folded, 'the controls did not fold');
   assert.ok(seen.own[0] >= 0 && seen.own[1] >= 0 && seen.own[2] <= 800 && seen.own[3] <= 600, 'the button outside the frame: ' + seen.own);
   assert.strictEqual(seen.scroll, 0, 'the frame scrolled');
+  // A wheel turned over the picture scrolls neither the frame's page nor
+  // the page around it.
+  await page.mouse.move(400, 300);
+  await page.mouse.wheel({deltaY: 300});
+  await lib.pageFrames(page, 10);
+  assert.deepStrictEqual(await Promise.all([inner, page.mainFrame()].map((f) => f.evaluate(() => window.scrollY))), [0, 0],
+                         'a wheel over the picture scrolled');
   // A window with room below the picture keeps them there.
   const own = await lib.openTestPage(browser, servers.test.url, {}, {width: 800, height: 680});
   await lib.waitFrames(own, 5);
   const below = await own.evaluate(() => ({folded: document.body.classList.contains('folded'),
                                            canvas: document.getElementById('game').getBoundingClientRect().width}));
   assert.deepStrictEqual(below, {folded: false, canvas: 800});
+  // There a wheel over the picture scrolls nothing, below it the page.
+  await own.mouse.move(400, 300);
+  await own.mouse.wheel({deltaY: 300});
+  await lib.pageFrames(own, 10);
+  assert.strictEqual(await own.evaluate(() => window.scrollY), 0, 'a wheel over the picture scrolled');
+  await own.mouse.move(400, 660);
+  await own.mouse.wheel({deltaY: 300});
+  await own.waitForFunction(() => window.scrollY > 0, {polling: 20, timeout: 10000});
 }
 
 // On a phone (a screen of ratio 3, 390 x 844) a swipe on the picture does
