@@ -200,20 +200,18 @@
 
   // The page places the canvas itself, by the game's rule on the stage it
   // has told the game: the same place as the game's, from the first moment.
+  // The picture's box, in CSS pixels, is told to the style sheet too
+  // (--picture-*: the folded controls lie over its bottom strip).
   function placeCanvas(canvas) {
     canvas.style.visibility = observed ? '' : 'hidden';
-    if (picture) {
-      canvas.style.width = (picture.width / ratio) + 'px';
-      canvas.style.height = (picture.height / ratio) + 'px';
-      canvas.style.left = (picture.left / ratio) + 'px';
-      canvas.style.top = (picture.top / ratio) + 'px';
-      return;
-    }
     const [scale, left, top] = placement();
-    canvas.style.width = (AREA_WIDTH * scale / ratio) + 'px';
-    canvas.style.height = (AREA_HEIGHT * scale / ratio) + 'px';
-    canvas.style.left = (left / ratio) + 'px';
-    canvas.style.top = (top / ratio) + 'px';
+    const box = picture ? {left: picture.left, top: picture.top, width: picture.width, height: picture.height}
+      : {left: left, top: top, width: AREA_WIDTH * scale, height: AREA_HEIGHT * scale};
+    for (const key of ['left', 'top', 'width', 'height']) {
+      const css = (box[key] / ratio) + 'px';
+      canvas.style[key] = css;
+      document.body.style.setProperty('--picture-' + key, css);
+    }
   }
 
   if (typeof ResizeObserver === 'function') {

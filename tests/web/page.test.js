@@ -1006,33 +1006,52 @@ async function layoutShift(browser, servers) {
   }
 }
 
-// In a game site's frame of 800 x 600 the picture shows at 2x, the
-// controls folded over it in a corner, all in the frame, and nothing
-// scrolls; the game runs there (a frame's page counts as focused).
+// In a game site's frame of 800 x 600 or 960 x 600 the picture shows at
+// 2x, the controls folded small over its bottom strip, all in the frame,
+// and nothing scrolls; the game runs there (a frame's page counts as
+// focused).
 async function frame(browser, servers) {
-  const page = await browser.newPage();
-  await page.setViewport({width: 1000, height: 800});
-  await lib.hook(page, {});
-  await page.setContent('<!DOCTYPE html><body style="margin:0"><iframe src="' + servers.test.url +
-                        '" width="800" height="600" style="border:0"></iframe></body>');
-  const inner = page.frames().find((f) => f !== page.mainFrame());
-  await inner.waitForFunction(() => globalThis.quillmereTest && globalThis.quillmereTest.frames >= 30, {polling: 20});
-  const seen = await inner.evaluate(() => {
-    const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
-    return {canvas: box('game'), bar: box('bar'), own: box('own'), folded: document.body.classList.contains('folded'),
-            scroll: window.scrollX + window.scrollY};
-  });
-  assert.deepStrictEqual(seen.canvas, [0, 0, 800, 600], 'the picture in the frame');
-  assert.ok(seen.folded, 'the controls did not fold');
-  assert.ok(seen.own[0] >= 0 && seen.own[1] >= 0 && seen.own[2] <= 800 && seen.own[3] <= 600, 'the button outside the frame: ' + seen.own);
-  assert.strictEqual(seen.scroll, 0, 'the frame scrolled');
-  // A wheel turned over the picture scrolls neither the frame's page nor
-  // the page around it.
-  await page.mouse.move(400, 300);
-  await page.mouse.wheel({deltaY: 300});
-  await lib.pageFrames(page, 10);
-  assert.deepStrictEqual(await Promise.all([inner, page.mainFrame()].map((f) => f.evaluate(() => window.scrollY))), [0, 0],
-                         'a wheel over the picture scrolled');
+  for (const [width, height] of [[800, 600], [960, 600]]) {
+    const label = 'a frame of ' + width + ' x ' + height;
+    const page = await browser.newPage();
+    await page.setViewport({width: 1000, height: 800});
+    await lib.hook(page, {});
+    await page.setContent('<!DOCTYPE html><body style="margin:0"><iframe src="' + servers.test.url +
+                          '" width="' + width + '" height="' + height + '" style="border:0"></iframe></body>');
+    const inner = page.frames().find((f) => f !== page.mainFrame());
+    await inner.waitForFunction(() => globalThis.quillmereTest && globalThis.quillmereTest.frames >= 30, {polling: 20});
+    const seen = await inner.evaluate(() => {
+      const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+      return {canvas: box('game'), bar: box('bar'), own: box('own'), folded: document.body.classList.contains('folded'),
+              scroll: window.scrollX + window.scrollY};
+    });
+    const left = (width - 800) / 2;
+    assert.deepStrictEqual(seen.canvas, [left, 0, left + 800, 600], label + ': the picture');
+    assert.ok(seen.folded, label + ': the controls did not fold');
+    assert.ok(seen.own[0] >= 0 && seen.own[1] >= 0 && seen.own[2] <= width && seen.own[3] <= height,
+              label + ': the button outside the frame: ' + seen.own);
+    assert.strictEqual(seen.scroll, 0, label + ': the frame scrolled');
+    // The folded controls over the picture's last 20 rows only (under the
+    // status panel's text), where the game draws nothing but one colour a
+    // row (the panel's background), not over its top line.
+    const rows = [(seen.bar[1] - seen.canvas[1]) / 2, (seen.bar[3] - seen.canvas[1]) / 2];
+    assert.ok(rows[0] >= 280 - 0.01 && rows[1] <= 300.01 && seen.bar[0] >= seen.canvas[0] - 0.01 &&
+              seen.bar[2] <= seen.canvas[2] + 0.01, label + ': the folded controls cover rows ' + rows + ', box ' + seen.bar);
+    const rgb = await inner.evaluate(() => globalThis.quillmereTest.pixels()).then((b) => Buffer.from(b, 'base64'));
+    for (let y = Math.floor(rows[0]); y < Math.ceil(rows[1]); ++y) {
+      const colours = new Set();
+      for (let x = 1; x < 399; ++x) colours.add(rgb.readUIntBE((y * 400 + x) * 3, 3));
+      assert.strictEqual(colours.size, 1, label + ': row ' + y + ' under the folded controls holds ' + colours.size + ' colours');
+    }
+    // A wheel turned over the picture scrolls neither the frame's page nor
+    // the page around it.
+    await page.mouse.move(width / 2, 300);
+    await page.mouse.wheel({deltaY: 300});
+    await lib.pageFrames(page, 10);
+    assert.deepStrictEqual(await Promise.all([inner, page.mainFrame()].map((f) => f.evaluate(() => window.scrollY))), [0, 0],
+                           label + ': a wheel over the picture scrolled');
+    await page.close();
+  }
   // A window with room below the picture keeps them there.
   const own = await lib.openTestPage(browser, servers.test.url, {}, {width: 800, height: 680});
   await lib.waitFrames(own, 5);
