@@ -3,7 +3,7 @@
 #   make test   build and run every test (desktop tests under Xvfb), the
 #               Windows build's under wine too (make test WINDOWS=0 skips
 #               those)
-# (make test WEB=0 leaves out the web page's build and tests in Chromium),
+# (make test WEB=0 leaves out the web page's build and tests in Chromium, Firefox ESR and WebKitGTK),
 # and the Windows zip and the web page:
 #   make windows   dist/quillmere-windows-x64.zip and dist/windows/quillmere/
 #   make web       dist/web/ (for any static host) and dist/quillmere-web.zip
@@ -79,7 +79,7 @@ run: configure
 	@$(BUILD_TARGET) --target quillmere >&2
 	cd gamedata && ../$(BUILD)/app/quillmere
 
-## Builds and runs every test, the Windows build's under wine and the web page's in Chromium too (WINDOWS=0, WEB=0: not those).
+## Builds and runs every test, the Windows build's under wine and the web page's in Chromium, Firefox ESR and WebKitGTK too (WINDOWS=0, WEB=0: not those).
 test: configure-tests
 	@$(BUILD_TARGET)
 ifneq ($(WINDOWS),0)
@@ -131,11 +131,13 @@ windows: configure
 # with zlib, libpng and libjpeg built there from Debian's sources
 # (cmake/third_party.cmake), the glyph table and the icon's pictures made by
 # the Linux build folder (configured already). With WEB_TESTS (make test
-# sets it) its ctest runs the page's tests in Chromium (tests/web/).
+# sets it) its ctest runs the page's tests in Chromium, Firefox ESR and WebKitGTK (tests/web/).
 # emcc's JavaScript minifier, under Node.js 20, finds node-acorn only
 # through NODE_PATH (harmless with Debian's Node.js 18).
 WEB_ENV  = NODE_PATH=$$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$$' | xargs -r dirname)
-WEB_JOBS ?= 2
+# The web tests side by side, each case in each engine a browser of its own:
+# as many as there are cores, between 2 and 8.
+WEB_JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; [ $$n -lt 2 ] && n=2; echo $$n)
 WEB_TESTS ?=
 .PHONY: web web-build serve-web bench-web
 ## Cross-compiles the web page in build-web/ (for make web and make test).

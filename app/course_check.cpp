@@ -194,6 +194,7 @@ void checkUnits() {
     LineFindings badSheets("unit.csv", true, "a sheet that cannot be loaded");
     LineFindings jpegs("unit.csv", false, "a JPEG sheet");
     LineFindings blocks("unit.csv", true, "a block outside its sheet");
+    LineFindings layouts("unit.csv", false, "a sheet that is not whole blocks");
     for (std::size_t i = 0; i < units.size(); ++i) {
         const UnitRecord& u = units[i];
         const std::uint32_t line = unitReading.lineOf(static_cast<std::uint32_t>(i + 1));
@@ -237,6 +238,14 @@ void checkUnits() {
         if (GetImageSize(sheet.image, &width, &height) != 0) continue;
         const std::int64_t x0 = u.frameX[0][0], y0 = u.frameY[0][0];
         const std::int64_t x1 = x0 + kBlockWidth, y1 = y0 + kBlockHeight;
+        // A sheet of another layout: its cells are not where the walker
+        // takes them from.
+        if (first && (width % kBlockWidth != 0 || height % kBlockHeight != 0))
+            layouts.add(line, "the sheet " + sheetName + " is " + std::to_string(width) + " x " +
+                                  std::to_string(height) + " pixels, not a whole number of " +
+                                  std::to_string(kBlockWidth) + " x " + std::to_string(kBlockHeight) +
+                                  " blocks: drawn for another layout? its units' frames are taken from where 24 x 32 "
+                                  "cells of such blocks would lie, likely the wrong parts of the picture");
         if (x0 < 0 || y0 < 0 || x1 > width || y1 > height)
             blocks.add(line, "the block of " + quotedName(u.name) + " covers pixels (" + std::to_string(x0) + ", " +
                            std::to_string(y0) + ") to (" + std::to_string(x1) + ", " + std::to_string(y1) +

@@ -2,7 +2,8 @@
 # Installs the Debian packages that a make target needs, when any is missing.
 # Usage: tools/install-deps.sh GROUP...
 #   run    building and running the game and the tools (make run, make balance ...)
-#   test   the tests and benchmarks besides (make test)
+#   test   the tests and benchmarks besides (make test), the deb group with
+#          them for the Debian package's tests
 #   windows  the Windows build and its tests under wine (make windows, make test)
 #   sources  what fetching Debian's source packages of zlib, libpng and
 #            libjpeg-turbo takes (tools/fetch-third-party.sh): dpkg-dev, and
@@ -18,9 +19,11 @@
 #          npm with Workbox and Closure Compiler (the programs' JavaScript
 #          made small; its Linux x86 program) as packaging/web/package-lock.json
 #          pins them (npm ci into packaging/web/node_modules)
-#   web-test  the web page's tests and benchmark (make test, make bench-web):
-#          Chromium, npm, and puppeteer-core as tests/web/package-lock.json
-#          pins it (npm ci into tests/web/node_modules)
+#   web-test  the web page's tests and benchmark (make test, make bench-web)
+#          in the three browser engines Debian ships: Chromium, Firefox ESR,
+#          and WebKitGTK's MiniBrowser with WebKitWebDriver (webkit2gtk-driver)
+#          under Xvfb, openbox and xprop (x11-utils); npm, and puppeteer-core as
+#          tests/web/package-lock.json pins it (npm ci into tests/web/node_modules)
 #   web-bench  the web page's Lighthouse scores (make bench-lighthouse): what
 #          web-test installs, and Lighthouse as bench/web/package-lock.json
 #          pins it (npm ci into bench/web/node_modules)
@@ -67,7 +70,7 @@ for group in "$@"; do
              npm_dirs="$npm_dirs packaging/web"
              add_sources ;;
         web-test|web-bench)
-                  packages="$packages chromium"
+                  packages="$packages chromium firefox-esr webkit2gtk-driver xvfb xauth openbox x11-utils"
                   command -v npm >/dev/null 2>&1 || packages="$packages npm"
                   npm_dirs="$npm_dirs tests/web"
                   [ "$group" = web-bench ] && npm_dirs="$npm_dirs bench/web" ;;

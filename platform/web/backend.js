@@ -134,8 +134,16 @@ Module['quillmerePage'] = (function () {
     // 0 once the canvas can draw; -1 (and the page says why) when not.
     open: function (areaWidth, areaHeight) {
       canvas = Module['canvas'];
+      width = areaWidth;
+      height = areaHeight;
       try {
-        // Opaque: the browser blends nothing under it.
+        // Sized before its context is made: WebKit shows nothing of an
+        // OffscreenCanvas sized after getContext. Opaque: the browser
+        // blends nothing under it.
+        if (canvas) {
+          canvas.width = table ? table['width'] : width;
+          canvas.height = table ? table['height'] : height;
+        }
         context = canvas ? canvas.getContext('2d', {'alpha': false, 'desynchronized': true}) : null;
       } catch (e) {
         context = null;
@@ -144,9 +152,6 @@ Module['quillmerePage'] = (function () {
         self.postMessage({'noCanvas': true});
         return -1;
       }
-      width = areaWidth;
-      height = areaHeight;
-      sizeCanvas();
       opened = true;
       closed = false;
       tellStage();

@@ -5,20 +5,23 @@
 # (unshare --net), into DIR/one and DIR/two for the tests that read them. The
 # second build runs in another folder, with another time zone, locale, umask
 # and number of jobs, so that whatever of these leaked into the packages
-# makes them differ. Where dpkg-buildpackage, debhelper or a build dependency
-# is missing, DIR/skipped says so and the tests skip.
+# makes them differ. Where dpkg-buildpackage or debhelper is missing,
+# DIR/skipped says so and the tests skip.
 #   debian_build.sh SOURCE_DIR DIR
 src=$1
 dir=$2
 rm -rf "$dir"
 mkdir -p "$dir"
 skip() {
-    echo "SKIPPED: $* (tools/install-deps.sh run deb installs it)" | tee "$dir/skipped"
+    echo "SKIPPED: $* (tools/install-deps.sh deb installs it)" | tee "$dir/skipped"
     exit 0
 }
 command -v dpkg-buildpackage >/dev/null || skip "no dpkg-buildpackage (dpkg-dev)"
 command -v dh >/dev/null || skip "no dh (debhelper)"
-unmet=$(cd "$src" && dpkg-checkbuilddeps 2>&1) || skip "the build dependencies are not all installed: $unmet"
+# Build-Depends are what the run group installs (make test installs it): one
+# missing is a fault of tools/install-deps.sh or of debian/control.
+unmet=$(cd "$src" && dpkg-checkbuilddeps 2>&1) ||
+    { echo "FAIL: debian/control's Build-Depends are not all installed (tools/install-deps.sh run): $unmet" >&2; exit 1; }
 
 # A network namespace of its own: as root at once, otherwise in a user
 # namespace where this user stands for root.

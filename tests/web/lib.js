@@ -1,13 +1,83 @@
 // What the web page's tests and benchmark share: a static server on a free
-// loopback port, Debian's Chromium through puppeteer-core, and readers of
-// the game's canvas and state.
+// loopback port, the browser engine of the run, and readers of the game's
+// canvas and state.
+//
+// The engine: QUILLMERE_BROWSER, one of
+//   chromium  Debian's Chromium, headless, through puppeteer-core (CDP);
+//   firefox   Debian's Firefox ESR, headless, through puppeteer-core
+//             (WebDriver BiDi);
+//   webkit    Debian's WebKitGTK (MiniBrowser) through WebKitWebDriver, plain
+//             W3C WebDriver (webdriver.js, behind the same calls), on an
+//             Xvfb display of its own.
+// A case is written once for all three: the page as puppeteer's Page gives
+// it (evaluate, waitForFunction, goto, reload, click, mouse.click,
+// evaluateOnNewDocument, on('console')), and this file's calls for what the
+// engines do each their own way (chooseFolder, tap, shownPixels). What an
+// engine's driver cannot do at all throws Skip (lib.needs): the case says
+// so in a line of its own ("SKIP case in engine: why") and ctest counts it
+// skipped, not passed.
 'use strict';
+const {execFileSync, spawn, spawnSync} = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const {execFileSync} = require('child_process');
 const puppeteer = require('puppeteer-core');
+const png = require('./png');
+const webdriver = require('./webdriver');
+
+const engine = process.env.QUILLMERE_BROWSER || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error('QUILLMERE_BROWSER: no engine ' + engine);
+
+// What a driver cannot make: the case is skipped in that engine.
+class Skip extends Error {}
+
+// What each engine's driver lacks, and why.
+const LACKS = {
+  chromium: {},
+  firefox: {
+    cdp: 'puppeteer speaks WebDriver BiDi to Firefox, without Chromium\'s DevTools protocol',
+    'chromium-switches': 'the case needs Chromium\'s command-line switches',
+    'mobile-emulation': 'puppeteer emulates no phone (isMobile, device scale) in Firefox',
+  },
+  webkit: {
+    cdp: 'WebKitWebDriver speaks plain WebDriver, without Chromium\'s DevTools protocol',
+    'chromium-switches': 'the case needs Chromium\'s command-line switches',
+    'mobile-emulation': 'WebKitWebDriver emulates no phone (isMobile, device scale)',
+    touch: 'WebKitGTK\'s WebDriver is built without touch input',
+    frames: 'plain WebDriver gives no handle on a page\'s frames here',
+    requests: 'plain WebDriver does not tell the page\'s requests',
+    'script-drop': 'WebKit gives no file from a drop that a script made (webkitGetAsEntry\'s file(): ' +
+                   'NotFoundError), and its WebDriver drags no files',
+  },
+};
+
+// Throws Skip when the engine's driver lacks what (a key of LACKS).
+function needs(what) {
+  const why = LACKS[engine][what];
+  if (why) throw new Skip(why);
+}
+
+// Whether the engine's driver lacks what; if so, says that the part
+// (named by label) is skipped in a line of its own.
+function skipsPart(what, label) {
+  const why = LACKS[engine][what];
+  if (why) console.log('SKIP ' + label + ' in ' + engine + ': ' + why);
+  return Boolean(why);
+}
+
+// Runs a test file's case: prints PASS, or SKIP with the reason (and ends
+// the run, whatever it left open), or FAIL (and exits 1).
+function runCase(caseName, body) {
+  body().then(() => console.log('PASS ' + caseName), (error) => {
+    if (error instanceof Skip) {
+      process.stdout.write('SKIP ' + caseName + ' in ' + engine + ': ' + error.message + '\n', () => process.exit(0));
+      return;
+    }
+    console.error('FAIL ' + caseName + ' in ' + engine + ': ' + (error && error.stack || error));
+    process.exit(1);
+  });
+}
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -15,9 +85,34 @@ const TYPES = {
   '.data': 'application/octet-stream',
 };
 
+// What the tests' servers put first into every page they give: for a page
+// opened by WebKitWebDriver (webdriver.js), the scripts it was asked to
+// run before the page's own (evaluateOnNewDocument), which it carries in
+// the address's fragment (#quillmereInit=[[source, arguments], ...]), and
+// the console messages kept for it. Without that fragment (every page in
+// Chromium and Firefox, whose drivers run such scripts themselves) it does
+// nothing.
+const INIT_LOADER = '<script>(function () { var m = /[#&]quillmereInit=([^&]*)/.exec(location.hash); ' +
+  'if (!m) return; globalThis.quillmereConsole = []; ' +
+  "['log', 'info', 'warn', 'error'].forEach(function (type) { var own = console[type]; " +
+  'console[type] = function () { globalThis.quillmereConsole.push([type, Array.prototype.map.call(arguments, String).join(" ")]); ' +
+  'return own.apply(console, arguments); }; }); ' +
+  'JSON.parse(decodeURIComponent(m[1])).forEach(function (init) { (0, eval)("(" + init[0] + ")").apply(null, init[1]); }); ' +
+  '})();</script>';
+
+// A page's HTML with the loader in: first in its head, after its charset.
+function withInitLoader(html) {
+  const text = html.toString('utf8');
+  const head = /<head[^>]*>(\s*<meta charset[^>]*>)?/i.exec(text);
+  if (!head) return html;
+  const at = head.index + head[0].length;
+  return Buffer.from(text.slice(0, at) + INIT_LOADER + text.slice(at), 'utf8');
+}
+
 // Serves folder on 127.0.0.1 at a free port; every request's path is kept.
 // answer(pathname), when given, may hold a request back: a promise that the
-// answer waits for (resolved with a status, the file is not given).
+// answer waits for (resolved with a status, the file is not given). Pages
+// are given with the loader in (withInitLoader).
 function serve(folder, answer) {
   const requests = [];
   const server = http.createServer(async (request, response) => {
@@ -40,7 +135,7 @@ function serve(folder, answer) {
       }
       response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
                                'Cache-Control': 'no-cache'});
-      response.end(data);
+      response.end(path.extname(file) === '.html' ? withInitLoader(data) : data);
     });
   });
   return new Promise((resolve) => {
@@ -54,9 +149,57 @@ function serve(folder, answer) {
   });
 }
 
-// Debian's Chromium, headless; without its sandbox only as root, where it
-// cannot have one.
-function launch(args = []) {
+// An X display of Xvfb's for WebKitGTK, which has no headless mode: a
+// display number of its own choosing, so that runs go side by side.
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-noreset', '-nolisten', 'tcp', '-screen', '0', '1920x1080x24'],
+                       {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+    let number = '';
+    let said = '';
+    xvfb.stderr.on('data', (chunk) => { said += chunk; });
+    xvfb.stdio[3].on('data', (chunk) => {
+      number += chunk;
+      if (!number.includes('\n') || xvfb.ready) return;
+      xvfb.ready = true;
+      const display = ':' + number.trim();
+      // A window manager, as the desktop's tests have (tests/desktop/lib.sh):
+      // without one a window loses its focus when resized, for good.
+      const env = {...process.env, DISPLAY: display};
+      const wm = spawn('openbox', ['--sm-disable'], {stdio: 'ignore', env});
+      const stop = () => { wm.kill(); xvfb.kill(); };
+      // Once it has taken the display (its check window on the root).
+      const until = Date.now() + 10000;
+      const look = () => {
+        const check = spawnSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], {env, encoding: 'utf8'});
+        if (/window id/.test(check.stdout || '')) resolve({display, stop});
+        else if (Date.now() > until) reject(new Error('openbox did not start on ' + display));
+        else setTimeout(look, 50);
+      };
+      look();
+    });
+    xvfb.on('error', reject);
+    xvfb.on('exit', (code) => reject(new Error('Xvfb ended (' + code + '): ' + said)));
+  });
+}
+
+// The run's browser. Chromium: Debian's, headless, args its switches;
+// without its sandbox only as root, where it cannot have one. Firefox ESR
+// and WebKitGTK take no switches: a case that needs them is skipped there.
+async function launch(args = []) {
+  if (args.length) needs('chromium-switches');
+  if (engine === 'firefox') {
+    // Touch events on, as on a tablet (off by default on a Linux desktop).
+    return puppeteer.launch({browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                             headless: true, extraPrefsFirefox: {'dom.w3c_touch_events.enabled': 1}});
+  }
+  if (engine === 'webkit') {
+    const xvfb = await startXvfb();
+    const browser = webdriver.launch(xvfb.display);
+    const close = browser.close.bind(browser);
+    browser.close = () => close().finally(xvfb.stop);
+    return browser;
+  }
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -82,7 +225,8 @@ function launch(args = []) {
 //                  long more a megabyte: reading slower than any machine;
 //   noContext      (set before) the canvas cannot draw;
 // and quillmereTest.pixels(), the canvas's pixels (red, green, blue bytes,
-// base64), quillmereTest.picture() the same with the canvas's size. firstFrameAt: the page's time when it learnt of the first frame.
+// base64), quillmereTest.picture() the same with the canvas's size.
+// firstFrameAt: the page's time when it learnt of the first frame.
 function workerHooks(initial) {
   const state = Object.assign({}, initial);
   let pending = false;
@@ -177,12 +321,21 @@ function pageHooks(initial, workerSource) {
   const post = (message) => { if (latest) latest.postMessage({quillmereTest: message}); };
   const own = {
     send: post,
+    // (None before the game's worker is made.)
     pixels: () => new Promise((resolve) => {
+      if (!latest) {
+        resolve('');
+        return;
+      }
       replies.set(++asked, (reply) => resolve(reply.value));
       post({ask: {id: asked}});
     }),
     // {width, height, value}: the canvas's size too.
     picture: () => new Promise((resolve) => {
+      if (!latest) {
+        resolve({width: 0, height: 0, value: ''});
+        return;
+      }
       replies.set(++asked, resolve);
       post({ask: {id: asked}});
     }),
@@ -336,6 +489,53 @@ function makeCourse(root, name, fixture, fixtures = path.join(root, 'tests/fixtu
   return {folder: course, remove: () => fs.rmSync(work, {recursive: true, force: true})};
 }
 
+// The largest folder handFolder hands to a page.
+const HANDED_MB = 16;
+
+// Why a driver cannot choose a folder in a picker itself.
+const NO_FOLDER = {
+  firefox: 'Firefox\'s WebDriver BiDi puts files into a picker, not a folder (input.setFiles: "Is directory")',
+  webkit: 'WebKitWebDriver puts a folder into a picker as one empty file named as the folder, not its files',
+};
+
+// Firefox's and WebKit's drivers cannot choose a folder in the picker
+// (NO_FOLDER): the folder's files are handed to the page's picker by a
+// script instead, as File objects with their paths in the folder
+// (webkitRelativePath), and the picker tells the page (change), as it does
+// for a folder chosen. Their bytes go through the driver: a large folder is
+// a Skip.
+async function handFolder(page, folder) {
+  const name = path.basename(folder);
+  const files = [];
+  let bytes = 0;
+  const walk = (dir, prefix) => {
+    for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) walk(full, prefix + entry.name + '/');
+      else {
+        bytes += fs.statSync(full).size;
+        if (bytes > HANDED_MB * 1e6) {
+          throw new Skip(NO_FOLDER[engine] + ', and the files of this one are too many bytes to hand to the page ' +
+                         'by script (over ' + HANDED_MB + ' MB)');
+        }
+        files.push({path: prefix + entry.name, data: fs.readFileSync(full).toString('base64')});
+      }
+    }
+  };
+  walk(folder, name + '/');
+  await page.evaluate((list) => {
+    const input = document.getElementById('folder');
+    const chosen = list.map((file) => {
+      const made = new File([Uint8Array.from(atob(file.data), (c) => c.charCodeAt(0))], file.path.split('/').pop());
+      Object.defineProperty(made, 'webkitRelativePath', {value: file.path});
+      return made;
+    });
+    Object.defineProperty(input, 'files', {configurable: true, get: () => chosen});
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+    delete input.files;
+  }, files);
+}
+
 // The lines the game writes for a fixture course, as its expected-check.txt
 // gives them (tests/courses/course_lib.sh): every finding but the summary
 // and the balance run's play-time findings, after the game's prefix.
@@ -362,11 +562,71 @@ function makeTableCases(root) {
 
 // Chooses a folder in the page's folder picker, as a player would.
 async function chooseFolder(page, folder) {
+  if (engine !== 'chromium') {
+    await handFolder(page, folder);
+    return;
+  }
   const session = await page.createCDPSession();
   const {result} = await session.send('Runtime.evaluate', {expression: "document.getElementById('folder')"});
   const {node} = await session.send('DOM.describeNode', {objectId: result.objectId});
   await session.send('DOM.setFileInputFiles', {files: [folder], backendNodeId: node.backendNodeId});
   await session.detach();
+}
+
+// The page's viewport as puppeteer's Page.emulate takes it ({width, height,
+// deviceScaleFactor, isMobile, hasTouch}), as far as the engine's driver
+// can: a phone, a device scale or touch where it cannot is a Skip.
+async function emulate(page, viewport) {
+  if (engine === 'chromium') {
+    await page.emulate({viewport, userAgent: await page.browser().userAgent()});
+    return;
+  }
+  if (viewport.isMobile) needs('mobile-emulation');
+  if (viewport.hasTouch) needs('touch');
+  if (engine === 'webkit' && viewport.deviceScaleFactor > 1) needs('mobile-emulation');
+  await page.setViewport(viewport);
+}
+
+// A tap of a finger at the page position (x, y) (CSS pixels).
+async function tap(page, x, y) {
+  needs('touch');
+  if (engine !== 'firefox') {
+    await page.touchscreen.tap(x, y);
+    return;
+  }
+  // Firefox refuses the altitude angle that puppeteer's tap gives a touch
+  // (NS_ERROR_ILLEGAL_VALUE): the same finger's actions without it, through
+  // the page's BiDi browsing context (puppeteer-core as the lock file pins it).
+  await page.mainFrame().browsingContext.performActions([{
+    type: 'pointer', id: 'quillmere_finger', parameters: {pointerType: 'touch'},
+    actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y)},
+              {type: 'pointerDown', button: 0, width: 1, height: 1, pressure: 0.5}, {type: 'pointerUp', button: 0}],
+  }]);
+}
+
+// The picture that the page shows, as the player sees it (a screenshot of
+// the viewport, not the canvas's own pixels): its 400 x 300 pixels as red,
+// green, blue bytes, each read at its centre in the screenshot (the canvas
+// shows each pixel as a square of a whole number of device pixels); a pixel
+// outside the viewport reads black.
+async function shownPixels(page) {
+  // The canvas's box in device pixels of the viewport's screenshot.
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('game').getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    return [r.left * ratio, r.top * ratio, r.width * ratio, r.height * ratio];
+  });
+  const shot = png.decode(Buffer.from(await page.screenshot({type: 'png'})));
+  const out = Buffer.alloc(400 * 300 * 3);
+  for (let y = 0; y < 300; ++y) {
+    const sy = Math.floor(box[1] + (y + 0.5) * box[3] / 300);
+    for (let x = 0; x < 400; ++x) {
+      const sx = Math.floor(box[0] + (x + 0.5) * box[2] / 400);
+      const at = (sy * shot.width + sx) * 3;
+      if (sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height) shot.rgb.copy(out, (y * 400 + x) * 3, at, at + 3);
+    }
+  }
+  return out;
 }
 
 // How many games the test build has started in this page.
@@ -386,6 +646,6 @@ function problemLines(page) {
   return page.evaluate(() => document.getElementById('problems').textContent.split('\n').filter(Boolean));
 }
 
-module.exports = {serve, launch, hook, openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint,
-                  barRuns, cellWidth, makeCourse, expectedGameLines, makeTableCases, chooseFolder, starts, waitStart,
-                  problemLines};
+module.exports = {engine, Skip, needs, skipsPart, runCase, withInitLoader, serve, launch, hook, emulate, tap, shownPixels,
+                  openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint, barRuns, cellWidth,
+                  makeCourse, expectedGameLines, makeTableCases, chooseFolder, starts, waitStart, problemLines};

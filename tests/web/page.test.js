@@ -1,5 +1,6 @@
-// The web page's tests, in Debian's Chromium, headless, against a local
-// server on a free loopback port. One case a run:
+// The web page's tests, in the engine that QUILLMERE_BROWSER names (lib.js:
+// chromium, firefox or webkit), against a local server on a free loopback
+// port. One case a run:
 //   node page.test.js CASE PAGE TEST_PAGE REFERENCE ROOT
 // PAGE: the page as shipped (dist/web); TEST_PAGE: the same with the tests'
 // program (the seed fixed and the frames counted, globalThis.quillmereTest);
@@ -50,13 +51,22 @@ function differingPixels(a, b) {
 }
 
 // Lets the test build run to frame n, stands it still there and checks the
-// canvas against the headless frame.
+// canvas against the headless frame: the canvas's own pixels, and the
+// picture that the page shows (a screenshot: a browser may draw the canvas
+// and show nothing of it), which may come a few animation frames later.
 async function checkFrame(page, n, expected, label) {
   await page.evaluate((stop) => { globalThis.quillmereTest.stopAt = stop; }, n);
   await lib.waitFrames(page, n);
   assert.strictEqual(await lib.frames(page), n, label + ': the game did not stand still at frame ' + n);
-  const shown = await lib.canvasPixels(page);
-  assert.strictEqual(differingPixels(shown, expected), 0, label + ': frame ' + n + ' differs from the headless frame');
+  const drawn = await lib.canvasPixels(page);
+  assert.strictEqual(differingPixels(drawn, expected), 0, label + ': frame ' + n + ' differs from the headless frame');
+  let differ = 0;
+  for (let i = 0; i < 20; ++i) {
+    differ = differingPixels(await lib.shownPixels(page), expected);
+    if (!differ) return;
+    await lib.pageFrames(page, 3);
+  }
+  assert.fail(label + ': frame ' + n + ' as the page shows it differs from the headless frame in ' + differ + ' pixels');
 }
 
 async function clickAt(page, x, y) {
@@ -82,13 +92,13 @@ async function pixels(browser, servers) {
 // then 3, then 48 again; a tap acts as a click.
 async function speedToggle(browser, servers, tap) {
   const page = await lib.openTestPage(browser, servers.test.url, {seed: SEED});
-  if (tap) await page.emulate({viewport: {width: 900, height: 700, hasTouch: true, isMobile: false}, userAgent: await browser.userAgent()});
+  if (tap) await lib.emulate(page, {width: 900, height: 700, hasTouch: true, isMobile: false});
   await lib.waitFrames(page, 10);
   const widths = [];
   for (let i = 0; i < 3; ++i) {
     if (i > 0) {
       const point = await lib.pagePoint(page, 368, 258);
-      if (tap) await page.touchscreen.tap(point.x, point.y);
+      if (tap) await lib.tap(page, point.x, point.y);
       else await page.mouse.click(point.x, point.y);
     }
     // Enough frames for the timeline to show the new pace.
@@ -339,6 +349,7 @@ async function utf8Course(browser, servers) {
 // Files dropped on the page are played as a course of their own, pixel for
 // pixel the headless game's in a folder of them.
 async function dropped(browser, servers) {
+  lib.needs('script-drop');
   const gamedata = path.join(root, 'gamedata');
   const expected = referenceFrames(gamedata, [1, 30]);
   const files = fs.readdirSync(gamedata).map((name) => ({name, data: fs.readFileSync(path.join(gamedata, name)).toString('base64')}));
@@ -685,6 +696,7 @@ async function ownFolder(browser, servers) {
       course.remove();
     }
   }
+  if (lib.skipsPart('script-drop', 'own-folder\'s dropped files')) return;
   const gamedata = path.join(root, 'gamedata');
   const files = fs.readdirSync(gamedata).filter((name) => name !== 'unit.csv')
     .map((name) => ({name, data: fs.readFileSync(path.join(gamedata, name)).toString('base64')}));
@@ -778,13 +790,13 @@ async function ratios(browser, servers) {
         for (const tap of [false, true]) {
           const label = (tap ? 'a tap' : 'a click') + ' at ratio ' + ratio + (emulated ? ', emulated' : '');
           const page = await own.newPage();
-          await page.emulate({viewport: {width: 900, height: 700, deviceScaleFactor: emulated ? ratio : 0, hasTouch: tap,
-                                         isMobile: false}, userAgent: await own.userAgent()});
+          await lib.emulate(page, {width: 900, height: 700, deviceScaleFactor: emulated ? ratio : 0, hasTouch: tap,
+                                   isMobile: false});
           await lib.hook(page, {seed: SEED});
           await page.goto(servers.test.url);
           await lib.waitFrames(page, 10);
           const point = await lib.pagePoint(page, 368, 258);
-          if (tap) await page.touchscreen.tap(point.x, point.y);
+          if (tap) await lib.tap(page, point.x, point.y);
           else await page.mouse.click(point.x, point.y);
           await lib.waitFrames(page, (await lib.frames(page)) + 10);
           assert.strictEqual(lib.cellWidth(await lib.canvasPixels(page)), 3, label + ' did not reach the toggle');
@@ -820,8 +832,8 @@ async function phone(browser, servers) {
     const own = c.screen ? await lib.launch(['--force-device-scale-factor=' + c.screen]) : browser;
     try {
       const page = await own.newPage();
-      await page.emulate({viewport: {width: c.width, height: c.height, deviceScaleFactor: c.emulated || 0, isMobile: true,
-                                     hasTouch: true}, userAgent: await own.userAgent()});
+      await lib.emulate(page, {width: c.width, height: c.height, deviceScaleFactor: c.emulated || 0, isMobile: true,
+                               hasTouch: true});
       await lib.hook(page, {seed: SEED, stopAt: 60});
       await page.goto(servers.test.url);
       await lib.waitFrames(page, 60);
@@ -901,12 +913,12 @@ async function phone(browser, servers) {
       assert.ok((await chosenPixels()) > 0, c.label + ': a click on the first device pixel of game pixel (11, 51) missed EX');
       // A tap on another label (the first stage's, 1ステージ at y 40) chooses it.
       const point = await lib.pagePoint(page, 20, 44);
-      await page.touchscreen.tap(point.x, point.y);
+      await lib.tap(page, point.x, point.y);
       assert.strictEqual(await chosenPixels(), 0, c.label + ': EX still chosen after a tap on the stage label');
 
       // Landscape: the largest whole scale, the canvas the drawing area's size.
-      await page.emulate({viewport: {width: c.height, height: c.width, deviceScaleFactor: c.emulated || 0, isMobile: true,
-                                     hasTouch: true}, userAgent: await own.userAgent()});
+      await lib.emulate(page, {width: c.height, height: c.width, deviceScaleFactor: c.emulated || 0, isMobile: true,
+                               hasTouch: true});
       await page.waitForFunction(() => document.getElementById('game').getBoundingClientRect().width < innerWidth, {polling: 20});
       await lib.waitFrames(page, (await lib.frames(page)) + 5);
       const turned = await lib.canvasPicture(page);
@@ -942,12 +954,12 @@ async function resized(browser, servers) {
 async function tapLeaves(browser, servers) {
   for (const tap of [true, false]) {
     const page = await lib.openTestPage(browser, servers.test.url, {seed: SEED});
-    await page.emulate({viewport: {width: 900, height: 700, hasTouch: tap, isMobile: false}, userAgent: await browser.userAgent()});
+    await lib.emulate(page, {width: 900, height: 700, hasTouch: tap, isMobile: false});
     // The practice labels are up by frame 60.
     await lib.waitFrames(page, 60);
     // The label EXステージ, rows 50 to 59.
     const point = await lib.pagePoint(page, 20, 54);
-    if (tap) await page.touchscreen.tap(point.x, point.y);
+    if (tap) await lib.tap(page, point.x, point.y);
     else await page.mouse.click(point.x, point.y);
     await lib.waitFrames(page, (await lib.frames(page)) + 10);
     const rgb = await lib.canvasPixels(page);
@@ -973,7 +985,7 @@ async function layoutShift(browser, servers) {
                  {width: 412, height: 823, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true}];
   for (const viewport of views) {
     const page = await browser.newPage();
-    await page.emulate({viewport, userAgent: await browser.userAgent()});
+    await lib.emulate(page, viewport);
     await lib.hook(page, {});
     await page.evaluateOnNewDocument(() => {
       globalThis.shifts = [];
@@ -1011,6 +1023,7 @@ async function layoutShift(browser, servers) {
 // and nothing scrolls; the game runs there (a frame's page counts as
 // focused).
 async function frame(browser, servers) {
+  lib.needs('frames');
   for (const [width, height] of [[800, 600], [960, 600]]) {
     const label = 'a frame of ' + width + ' x ' + height;
     const page = await browser.newPage();
@@ -1052,8 +1065,9 @@ async function frame(browser, servers) {
                            label + ': a wheel over the picture scrolled');
     await page.close();
   }
-  // A window with room below the picture keeps them there.
-  const own = await lib.openTestPage(browser, servers.test.url, {}, {width: 800, height: 680});
+  // A window with room below the picture (and beside it for a scrollbar, as
+  // Firefox's on Linux takes) keeps them there.
+  const own = await lib.openTestPage(browser, servers.test.url, {}, {width: 830, height: 680});
   await lib.waitFrames(own, 5);
   const below = await own.evaluate(() => ({folded: document.body.classList.contains('folded'),
                                            canvas: document.getElementById('game').getBoundingClientRect().width}));
@@ -1073,8 +1087,7 @@ async function frame(browser, servers) {
 // fills the width) does, down to the help.
 async function touchSwipe(browser, servers) {
   const page = await browser.newPage();
-  await page.emulate({viewport: {width: 390, height: 844, deviceScaleFactor: 0, isMobile: true, hasTouch: true},
-                      userAgent: await browser.userAgent()});
+  await lib.emulate(page, {width: 390, height: 844, deviceScaleFactor: 0, isMobile: true, hasTouch: true});
   await lib.hook(page, {});
   await page.goto(servers.test.url);
   await lib.waitFrames(page, 10);
@@ -1125,7 +1138,7 @@ async function loadFailure(browser, servers) {
   servers.answer = null;
 }
 
-// A page left for another (the licence) and shown again from the browser's
+// A page left for another (its licence) and shown again from the browser's
 // back-forward cache plays on, though it lost the focus before it went (a
 // blur that the page heard, then no focus event on its return).
 async function backForward(browser, servers) {
@@ -1136,7 +1149,8 @@ async function backForward(browser, servers) {
     window.dispatchEvent(new Event('blur'));
   });
   await page.waitForFunction(() => !document.getElementById('paused').hidden);
-  await Promise.all([page.waitForNavigation(), page.click('a[href="licence.txt"]')]);
+  // (Not by a click: a press on the page gives it the focus.)
+  await Promise.all([page.waitForNavigation(), page.evaluate(() => { location.href = 'licence.txt'; })]);
   await page.goBack();
   assert.strictEqual(await page.evaluate(() => globalThis.quillmereShownFromCache), true,
                      'the page shown again from the back-forward cache');
@@ -1194,7 +1208,8 @@ async function requestsIn(browser, servers) {
 }
 
 // The page itself: its title, the icon, the manifest and everything it
-// names, the game's licence (LICENSE) and the font's linked, the project's
+// names, the game's licence (LICENSE) and the font's linked, the authors'
+// guide (docs/courses.md) linked from the help, the project's
 // version (CMakeLists.txt's project()) shown, the help; and a browser that cannot
 // make the canvas is told so in words.
 async function pageItself(browser, servers) {
@@ -1212,6 +1227,7 @@ async function pageItself(browser, servers) {
       largest: Math.max(...manifest.icons.map((icon) => parseInt(icon.sizes, 10))), icons,
       licence: await ok(document.querySelector('a[href="font-licence.txt"]').href),
       gameLicence: await (await fetch(document.querySelector('a[href="licence.txt"]').href)).text(),
+      guide: await (await fetch(document.querySelector('a[href="courses.txt"]').href)).text(),
       version: document.getElementById('version').textContent,
       help: document.querySelector('main').textContent.includes('What each practice choice trains'),
       // Told to screen readers as they change; the notice for a browser
@@ -1227,6 +1243,7 @@ async function pageItself(browser, servers) {
   assert.deepStrictEqual(found, {icon: true, name: 'Quillmere', start: './', display: 'standalone', largest: 512,
                                  icons: found.icons.map(() => true), licence: true, help: true,
                                  gameLicence: fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
+                                 guide: fs.readFileSync(path.join(root, 'docs', 'courses.md'), 'utf8'),
                                  version: fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8')
                                      .match(/project\(Quillmere VERSION ([0-9.]+)/)[1]});
 
@@ -1279,7 +1296,7 @@ const CASES = {
   resized,
 };
 
-(async () => {
+lib.runCase(caseName, async () => {
   const test = CASES[caseName];
   if (!test) throw new Error('no case ' + caseName + ' (' + Object.keys(CASES).join(', ') + ')');
   const servers = {answer: null};
@@ -1289,13 +1306,9 @@ const CASES = {
   const browser = await lib.launch(caseName === 'touch-swipe' ? ['--force-device-scale-factor=3'] : []);
   try {
     await test(browser, servers);
-    console.log('PASS ' + caseName);
   } finally {
     await browser.close();
     if (!servers.page.closed) await servers.page.close();
     await servers.test.close();
   }
-})().catch((error) => {
-  console.error('FAIL ' + caseName + ': ' + (error && error.stack || error));
-  process.exit(1);
 });

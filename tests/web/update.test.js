@@ -1,4 +1,5 @@
-// The web page's versions, in Debian's Chromium, headless: a new build put
+// The web page's versions, in the engine that QUILLMERE_BROWSER names
+// (lib.js): a new build put
 // on the host reaches a returning visitor, an open tab keeps its own build,
 // two copies of the page on one host keep their own offline copies, and the
 // same sources give the same files. One case a run:
@@ -67,8 +68,10 @@ function host() {
     }
     response.writeHead(200, {...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
     const data = fs.readFileSync(file);
-    seen.bytes = data.length;
-    response.end(data);
+    // (With the tests' loader, as lib.serve gives pages.)
+    const body = path.extname(file) === '.html' ? lib.withInitLoader(data) : data;
+    seen.bytes = body.length;
+    response.end(body);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
@@ -553,8 +556,8 @@ async function openTab(browser, work) {
   }
 }
 
-// Two copies of the page on one host, each visited once and its balance
-// tool's files fetched (kept as first asked for), then the first copy
+// Two copies of the page on one host, each visited and its balance tool's
+// files fetched (kept as first asked for), then the first copy
 // updated to another build and taken: both play with the host gone, and the
 // balance files of both come from their offline copies: neither dropped the
 // other's.
@@ -566,13 +569,16 @@ async function twoCopies(browser, work) {
   const fetchAll = (page, names) => page.evaluate((list) => Promise.all(list.map((name) => fetch(name).then(
     (response) => (response.ok ? null : name + ' ' + response.status), (error) => name + ' ' + error.message)))
     .then((answers) => answers.filter(Boolean)), names);
-  for (const [prefix, folder] of copies) server.put(prefix, folder, Date.now() - DAY);
+  // (Kept by no HTTP cache, which would answer in their place offline.)
+  const headers = {'Cache-Control': 'no-store'};
+  for (const [prefix, folder] of copies) server.put(prefix, folder, Date.now() - DAY, headers);
   for (const [prefix, folder] of copies) {
-    const page = await firstVisit(browser, server.origin + prefix);
+    // (Kept by the worker of a page that it serves: a page's second load.)
+    const page = await controlledTab(browser, server.origin + prefix);
     assert.deepStrictEqual(await fetchAll(page, balanceFiles(folder)), [], prefix + ': its balance files');
     await page.close();
   }
-  server.put(copies[0][0], b.folder, Date.now());
+  server.put(copies[0][0], b.folder, Date.now(), headers);
   const tab = await lib.openTestPage(browser, server.origin + copies[0][0], {seed: SEED});
   await loadUntil(browser, tab, server.origin + copies[0][0], 'Quillmere B', 'reload', copies[0][0] + ' updated');
   await tab.close();
@@ -639,7 +645,7 @@ const CASES = {update, 'update-older': update, 'update-rollback': update, 'lone-
                'takeover-reload': takeoverReload, 'reload-among-tabs': reloadAmongTabs,
                'takeover-waits-course': takeoverWaitsCourse, 'open-tab': openTab, 'two-copies': twoCopies, 'plain-http': plainHttp, reproducible};
 
-(async () => {
+lib.runCase(caseName, async () => {
   const test = CASES[caseName];
   if (!test) throw new Error('no case ' + caseName + ' (' + Object.keys(CASES).join(', ') + ')');
   if (test === reproducible) {
@@ -654,8 +660,4 @@ const CASES = {update, 'update-older': update, 'update-rollback': update, 'lone-
       fs.rmSync(work, {recursive: true, force: true});
     }
   }
-  console.log('PASS ' + caseName);
-})().catch((error) => {
-  console.error('FAIL ' + caseName + ': ' + (error && error.stack || error));
-  process.exit(1);
 });
