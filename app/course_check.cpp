@@ -13,6 +13,7 @@
 #include "data/records.h"
 #include "data/unit_table.h"
 #include "platform/platform.h"
+#include "ui/controls.h"
 #include "ui/layout.h"
 
 namespace {
@@ -194,6 +195,7 @@ void checkUnits() {
     LineFindings badSheets("unit.csv", true, "a sheet that cannot be loaded");
     LineFindings jpegs("unit.csv", false, "a JPEG sheet");
     LineFindings blocks("unit.csv", true, "a block outside its sheet");
+    LineFindings layouts("unit.csv", false, "a sheet that is not whole blocks");
     for (std::size_t i = 0; i < units.size(); ++i) {
         const UnitRecord& u = units[i];
         const std::uint32_t line = unitReading.lineOf(static_cast<std::uint32_t>(i + 1));
@@ -237,6 +239,14 @@ void checkUnits() {
         if (GetImageSize(sheet.image, &width, &height) != 0) continue;
         const std::int64_t x0 = u.frameX[0][0], y0 = u.frameY[0][0];
         const std::int64_t x1 = x0 + kBlockWidth, y1 = y0 + kBlockHeight;
+        // A sheet of another layout: its cells are not where the walker
+        // takes them from.
+        if (first && (width % kBlockWidth != 0 || height % kBlockHeight != 0))
+            layouts.add(line, "the sheet " + sheetName + " is " + std::to_string(width) + " x " +
+                                  std::to_string(height) + " pixels, not a whole number of " +
+                                  std::to_string(kBlockWidth) + " x " + std::to_string(kBlockHeight) +
+                                  " blocks: drawn for another layout? its units' frames are taken from where 24 x 32 "
+                                  "cells of such blocks would lie, likely the wrong parts of the picture");
         if (x0 < 0 || y0 < 0 || x1 > width || y1 > height)
             blocks.add(line, "the block of " + quotedName(u.name) + " covers pixels (" + std::to_string(x0) + ", " +
                            std::to_string(y0) + ") to (" + std::to_string(x1) + ", " + std::to_string(y1) +
@@ -260,9 +270,10 @@ void checkUnits() {
 }
 
 void checkPictures() {
-    const char* pictures[][2] = {{"on.png", "the fast-pace toggle shows nothing (its place still takes clicks)"},
-                                 {"off.png", "the normal-pace toggle shows nothing (its place still takes clicks)"},
-                                 {"statusbar.PNG", "the status panel has no background"}};
+    const char* pictures[][2] = {
+        {kFastToggleFile, "the fast-pace toggle shows nothing (its place still takes clicks)"},
+        {kNormalToggleFile, "the normal-pace toggle shows nothing (its place still takes clicks)"},
+        {kStatusBarFile, "the status panel has no background"}};
     for (const auto& picture : pictures) {
         const char* why = GetImageLoadFailure(picture[0]);
         if (why) addFinding(picture[0], 0, false, std::string(why) + "; " + picture[1]);

@@ -2,7 +2,8 @@
 # Installs the Debian packages that a make target needs, when any is missing.
 # Usage: tools/install-deps.sh GROUP...
 #   run    building and running the game and the tools (make run, make balance ...)
-#   test   the tests and benchmarks besides (make test)
+#   test   the tests and benchmarks besides (make test), the deb group with
+#          them for the Debian package's tests
 #   windows  the Windows build and its tests under wine (make windows, make test)
 #   sources  what fetching Debian's source packages of zlib, libpng and
 #            libjpeg-turbo takes (tools/fetch-third-party.sh): dpkg-dev, and

@@ -1,11 +1,12 @@
 # Puts the web page together in OUT: the page's files from SOURCES, the
 # program from PROGRAM, the balance tool's program from BALANCE, the icon's
 # pictures from ICONS, the game's licence (GAME_LICENCE) and the font's, the
+# authors' guide (GUIDE, docs/courses.md, as courses.txt), the
 # project's VERSION written into the page, gathered in STAGE, then finished
 # by finish.js (files named by their contents, the service worker made by
 # Workbox; the balance tool's files, balance-*, kept when first asked for,
 # not at the first visit).
-#   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DGAME_LICENCE=... -DVERSION=... -DBALANCE=...
+#   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DGAME_LICENCE=... -DGUIDE=... -DVERSION=... -DBALANCE=...
 #         -DSTAGE=... -DOUT=... -DNODE=... -P assemble.cmake
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
@@ -19,6 +20,11 @@ foreach(icon icon-192.png icon-512.png icon-maskable-512.png)
 endforeach()
 file(COPY_FILE ${LICENCE} ${STAGE}/font-licence.txt)
 file(COPY_FILE ${GAME_LICENCE} ${STAGE}/licence.txt)
+# The authors' guide, its UTF-8 marked so that a browser reads it as such
+# whatever type the host gives a .txt.
+string(ASCII 239 187 191 mark)
+file(READ ${GUIDE} guide)
+file(WRITE ${STAGE}/courses.txt "${mark}${guide}")
 file(READ ${STAGE}/index.html page)
 string(REPLACE "@QUILLMERE_VERSION@" "${VERSION}" page "${page}")
 file(WRITE ${STAGE}/index.html "${page}")

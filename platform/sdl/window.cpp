@@ -92,12 +92,12 @@ void tellNoDisplay() {
 // Window points to surface pixels: 1 but on a high-DPI drawable (Wayland at
 // an output scale above 1), where events come in points.
 void toPixels(int& x, int& y) {
-    int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
+    int pointsWide = 0, pointsHigh = 0;
     SDL_GetWindowSize(sdl.window, &pointsWide, &pointsHigh);
-    SDL_GetWindowSizeInPixels(sdl.window, &pixelsWide, &pixelsHigh);
-    if (pointsWide > 0 && pointsHigh > 0 && (pixelsWide != pointsWide || pixelsHigh != pointsHigh)) {
-        x = static_cast<int>(static_cast<long long>(x) * pixelsWide / pointsWide);
-        y = static_cast<int>(static_cast<long long>(y) * pixelsHigh / pointsHigh);
+    const window::Size pixels = window::backend::clientSize();
+    if (pointsWide > 0 && pointsHigh > 0 && (pixels.width != pointsWide || pixels.height != pointsHigh)) {
+        x = static_cast<int>(static_cast<long long>(x) * pixels.width / pointsWide);
+        y = static_cast<int>(static_cast<long long>(y) * pixels.height / pointsHigh);
     }
 }
 
@@ -261,11 +261,16 @@ void closeWindow() {
 
 void setTitle(const std::string& title) { SDL_SetWindowTitle(sdl.window, core::shiftJisToUtf8(title).c_str()); }
 
-// In pixels: on a high-DPI drawable the window's surface is larger than its
-// size in points.
+// The window's surface, in pixels: on a high-DPI drawable larger than the
+// window's size in points.
 Size clientSize() {
     Size size;
-    SDL_GetWindowSizeInPixels(sdl.window, &size.width, &size.height);
+    if (SDL_Surface* surface = SDL_GetWindowSurface(sdl.window)) {
+        size.width = surface->w;
+        size.height = surface->h;
+    } else {
+        SDL_GetWindowSizeInPixels(sdl.window, &size.width, &size.height);
+    }
     return size;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/backend.h"
+#include "platform/win32/box_text.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
@@ -18,9 +19,6 @@ namespace {
 // The messages of the start-up's problems, Shift-JIS as the game gave them.
 std::vector<std::string> noted;
 bool told = false;
-
-// The most error lines a box lists; the rest are counted.
-constexpr size_t kLinesInBox = 15;
 
 // A finding that is only a warning ("FILE:LINE: warning: ..."), which the
 // box leaves out: warnings alone show nothing.
@@ -57,10 +55,37 @@ bool underTemporaryFolder(const std::wstring& folder) {
     wchar_t temp[MAX_PATH + 1];
     DWORD length = GetTempPathW(sizeof temp / sizeof *temp, temp);
     if (length == 0 || length > MAX_PATH) return false;
-    const std::wstring tempLong = longPath(temp);
-    const std::wstring folderLong = longPath(folder.c_str());
-    return folderLong.size() >= tempLong.size() &&
-           _wcsnicmp(folderLong.c_str(), tempLong.c_str(), tempLong.size()) == 0;
+    return win32::folderIsUnder(longPath(folder.c_str()), longPath(temp));
+}
+
+// How many lines of the message font a box may hold on the screen that
+// the window is on: its work area's height less the box's title, frame,
+// margins and OK button (about five lines and 60 pixels more).
+std::size_t linesOnScreen() {
+    RECT work{0, 0, 800, 600};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(win32::window().handle, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        work = monitor.rcWork;
+    int lineHeight = 16;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        if (HDC screen = GetDC(nullptr)) {
+            if (HFONT font = CreateFontIndirectW(&metrics.lfMessageFont)) {
+                HGDIOBJ before = SelectObject(screen, font);
+                TEXTMETRICW text{};
+                if (GetTextMetricsW(screen, &text)) lineHeight = text.tmHeight + text.tmExternalLeading;
+                SelectObject(screen, before);
+                DeleteObject(font);
+            }
+            ReleaseDC(nullptr, screen);
+        }
+    }
+    if (lineHeight < 8) lineHeight = 8;
+    const int room = (work.bottom - work.top) - GetSystemMetrics(SM_CYCAPTION) - 2 * GetSystemMetrics(SM_CYFIXEDFRAME) -
+                     5 * lineHeight - 60;
+    return room > 0 ? static_cast<std::size_t>(room / lineHeight) : 0;
 }
 
 void show(const std::wstring& text) {
@@ -102,19 +127,11 @@ void tellCourseProblems() {
         return;
     }
 
-    std::vector<std::string> errors;
+    std::vector<std::wstring> errors;
     for (const std::string& message : problems)
-        if (!isWarning(message)) errors.push_back(message);
+        if (!isWarning(message)) errors.push_back(wideFromShiftJis(message.c_str()));
     if (errors.empty()) return;
-    std::wstring text = L"The course in " + folder + L" has " + std::to_wstring(errors.size()) +
-                        (errors.size() == 1 ? L" error" : L" errors") +
-                        L"; the game goes on with what it could load.\n\n";
-    for (size_t i = 0; i < errors.size() && i < kLinesInBox; ++i)
-        text += wideFromShiftJis(errors[i].c_str()) + L"\n";
-    if (errors.size() > kLinesInBox) text += L"... and " + std::to_wstring(errors.size() - kLinesInBox) + L" more.\n";
-    text += L"\nTo keep every line in a file, start the game from a console in this folder:\n"
-            L".\\quillmere.exe 2> problems.txt\n(README.txt tells how.)";
-    show(text);
+    show(errorsBoxText(folder, errors, linesOnScreen()));
 }
 
 } // namespace win32

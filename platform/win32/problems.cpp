@@ -16,11 +16,27 @@
 
 namespace {
 
+// Before the first line: standard error going to a file on disk that is
+// still empty (".\quillmere.exe 2> problems.txt") gets the UTF-8 byte order
+// mark, without which the Notepad of Windows before 10 1809 reads the file in
+// the ANSI code page and shows a Japanese folder's name garbled. A file
+// appended to, a pipe or a console gets none.
+void markNewFile() {
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    LARGE_INTEGER size{};
+    if (GetFileType(error) != FILE_TYPE_DISK || !GetFileSizeEx(error, &size) || size.QuadPart != 0) return;
+    std::fwrite("\xEF\xBB\xBF", 1, 3, stderr);
+}
+
 // One line, UTF-8 with its line break, to the debugger's output and to
 // standard error when there is one.
 void writeLine(const std::string& line) {
     OutputDebugStringW(win32::wideFromUtf8(line).c_str());
     if (!win32::standardErrorGoesNowhere()) {
+        markNewFile();
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     }

@@ -77,6 +77,13 @@ start_wm() {
     until_true [ -e "$WORK/wm-ready" ] || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
+# The display a test of both builds plays on, and the game's window given
+# the focus there: for the Linux build X alone, no window manager (a test
+# that needs one starts it); tests/windows/lib.sh makes them openbox's, as
+# wine's windows need.
+start_display() { start_x; }
+focus_game() { xdotool windowfocus "$WID"; }
+
 # Starts the game in the data folder, as the user's shell would.
 start_game() {
     (cd "$DATA" && exec "$GAME") >"$WORK/game.out" 2>"$WORK/game.err" &

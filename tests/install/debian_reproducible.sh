@@ -1,8 +1,8 @@
 #!/bin/bash
 # The two builds of debian_build.sh (other folders, time zones, locales,
-# umasks and job counts) gave the same bytes: the source package and the
-# binary packages (the .buildinfo and .changes record the build itself and
-# are left out). Every path in the game's package carries the date of the
+# umasks, homes, host names and job counts) gave the same bytes: the source
+# package and the binary packages (the .buildinfo and .changes record the
+# build itself and are left out). Every path in the game's package carries the date of the
 # changelog's newest entry (SOURCE_DATE_EPOCH), not the time it was built.
 #   debian_reproducible.sh DIR VERSION SOURCE_DIR
 dir=$1

@@ -9,9 +9,10 @@
 src=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in dpkg-buildpackage dh; do
-    command -v $tool >/dev/null || { echo "SKIPPED: no $tool (tools/install-deps.sh run deb installs it)"; exit 77; }
+    command -v $tool >/dev/null || { echo "SKIPPED: no $tool (tools/install-deps.sh deb installs it)"; exit 77; }
 done
-unmet=$(cd "$src" && dpkg-checkbuilddeps 2>&1) || { echo "SKIPPED: the build dependencies are not all installed: $unmet"; exit 77; }
+unmet=$(cd "$src" && dpkg-checkbuilddeps 2>&1) ||
+    { echo "FAIL: debian/control's Build-Depends are not all installed (tools/install-deps.sh run): $unmet" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)

@@ -29,8 +29,15 @@ done
 for file in share/quillmere/spell.csv share/quillmere/unit.csv share/quillmere/on.png \
             share/quillmere/off.png share/quillmere/statusbar.PNG share/quillmere/units.png \
             share/applications/quillmere.desktop share/doc/quillmere/licences/mplus-bitmap-fonts.txt \
-            share/doc/quillmere/LICENSE share/man/man6/quillmere.6.gz; do
+            share/doc/quillmere/LICENSE share/doc/quillmere/courses.md share/man/man6/quillmere.6.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+# The manual page names the guide and the licences among the files that this
+# install holds (under the prefix configured; the part from share/ on).
+man_docs=$(zcat "$prefix/share/man/man6/quillmere.6.gz" | grep -o '/share/doc/quillmere/[^ ,]*' | sort -u)
+echo "$man_docs" | grep -qx '/share/doc/quillmere/courses.md' || fail "the manual page does not name the authors' guide"
+for doc in $man_docs; do
+    [ -f "$prefix$doc" ] || fail "the manual page names ...$doc, which the install does not hold"
 done
 [ -n "$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)" ] || fail "no AppStream metadata is installed"
 for size in 16 32 48 64 128 256; do

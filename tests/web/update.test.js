@@ -560,8 +560,8 @@ async function openTab(browser, work) {
   }
 }
 
-// Two copies of the page on one host, each visited once and its balance
-// tool's files fetched (kept as first asked for), then the first copy
+// Two copies of the page on one host, each visited and its balance tool's
+// files fetched (kept as first asked for), then the first copy
 // updated to another build and taken: both play with the host gone, and the
 // balance files of both come from their offline copies: neither dropped the
 // other's.
@@ -573,13 +573,16 @@ async function twoCopies(browser, work) {
   const fetchAll = (page, names) => page.evaluate((list) => Promise.all(list.map((name) => fetch(name).then(
     (response) => (response.ok ? null : name + ' ' + response.status), (error) => name + ' ' + error.message)))
     .then((answers) => answers.filter(Boolean)), names);
-  for (const [prefix, folder] of copies) server.put(prefix, folder, Date.now() - DAY);
+  // (Kept by no HTTP cache, which would answer in their place offline.)
+  const headers = {'Cache-Control': 'no-store'};
+  for (const [prefix, folder] of copies) server.put(prefix, folder, Date.now() - DAY, headers);
   for (const [prefix, folder] of copies) {
-    const page = await firstVisit(browser, server.origin + prefix);
+    // (Kept by the worker of a page that it serves: a page's second load.)
+    const page = await controlledTab(browser, server.origin + prefix);
     assert.deepStrictEqual(await fetchAll(page, balanceFiles(folder)), [], prefix + ': its balance files');
     await page.close();
   }
-  server.put(copies[0][0], b.folder, Date.now());
+  server.put(copies[0][0], b.folder, Date.now(), headers);
   const tab = await lib.openTestPage(browser, server.origin + copies[0][0], {seed: SEED});
   await loadUntil(browser, tab, server.origin + copies[0][0], 'Quillmere B', 'reload', copies[0][0] + ' updated');
   await tab.close();

@@ -3,7 +3,9 @@
 # course and seed: the listing, the course check (its findings and status),
 # the play-time table with its runs spread over child processes of the exe,
 # the tab-separated table in the one process, and the chart. Line ends
-# aside, standard output and the chart must be the same bytes.
+# aside, standard output and the chart must be the same bytes. The exe is
+# started from a folder whose path has a space, as C:\Program Files has,
+# and its child processes are started from there too.
 #   balance.sh TOOL.exe LINUX_TOOL GAMEDATA FIXTURES
 set -u
 here=$(dirname "$0")
@@ -16,6 +18,9 @@ fixtures=$(realpath "$4")
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-balance.XXXXXX")
 use_wine_prefix "$work/prefix"
 trap 'drop_wine_prefix; rm -rf "$work"' EXIT
+mkdir -p "$work/Program Files/Quillmere"
+cp "$exe" "$work/Program Files/Quillmere/"
+exe="$work/Program Files/Quillmere/$(basename "$exe")"
 
 failed=""
 # same NAME COURSE OPTIONS...: both tools in the course's folder (the

@@ -19,6 +19,6 @@ echo "$text" | grep -q '^Quillmere could not open its window, so it cannot start
 echo "$text" | grep -q '^Windows said: The window could not be made: .' || fail "no reason in the message box: $text"
 wait_exit
 [ "$STATUS" = 255 ] || fail "after the message box the status is $STATUS, not 255"
-grep -q '^quillmere: cannot start: The window could not be made: .' "$WORK/game.err" ||
+without_mark "$WORK/game.err" | grep -q '^quillmere: cannot start: The window could not be made: .' ||
     fail "standard error: $(cat "$WORK/game.err")"
 echo "PASS"

@@ -5,7 +5,9 @@
 #   inside the zip: one box naming the folder and spell.csv, with the advice
 #   to extract the zip; after OK the game goes on, and no other box comes;
 # - the exe alone elsewhere: the same box without that advice;
-# - a course with many errors: one box with the first 15 and how many more;
+# - a course with many errors: one box with the first errors, as many as
+#   fit (at most 15), how many more and where they are, the box and its OK
+#   button within the 800 x 600 screen;
 # - a course with one error: that line;
 # - a course with a warning alone, and the shipped course: no box.
 # From a console with standard error in a file, a course with errors shows
@@ -27,9 +29,33 @@ start_detached() {
     GAME_PID=$!
 }
 
-# Reads the box (the probe waits for it and presses OK) into BOX.
+# Reads the box (the probe waits for it and presses OK) into BOX; with
+# --places, the box's and its OK button's places into PLACES.
 read_box() {
-    BOX=$(WINEDEBUG=-all wine "$PROBE" message-box 2>&1 | tr -d '\r') || fail "no message box: $BOX"
+    BOX=$(WINEDEBUG=-all wine "$PROBE" message-box "$@" 2>&1 | tr -d '\r') || fail "no message box: $BOX"
+    PLACES=""
+    if [ "${1:-}" = --places ]; then
+        PLACES=$(echo "$BOX" | tail -n 1)
+        BOX=$(echo "$BOX" | sed '$d')
+    fi
+}
+
+# True when the rectangle $1 (WxH+X+Y) lies within the rectangle $2.
+inside() {
+    local w h x y W H X Y
+    read -r w h x y <<<"$(echo "$1" | sed 's/x/ /; s/\([+-]\)/ \1/g')"
+    read -r W H X Y <<<"$(echo "$2" | sed 's/x/ /; s/\([+-]\)/ \1/g')"
+    [ "$x" -ge "$X" ] && [ "$y" -ge "$Y" ] && [ $((x + w)) -le $((X + W)) ] && [ $((y + h)) -le $((Y + H)) ]
+}
+
+# The box read last, and its OK button, lie within the screen's work area.
+check_box_fits() {
+    local box ok work
+    read -r _ box _ ok _ work <<<"$PLACES"
+    [ -n "$work" ] || fail "no places of the box: $PLACES"
+    inside "$box" "$work" || fail "$1: the box $box reaches out of the screen's work area $work"
+    inside "$ok" "$work" || fail "$1: the OK button $ok is off the screen's work area $work"
+    echo "$1: the box $box and its OK button $ok within the work area $work"
 }
 
 # The game runs its frames (its window shows something lit) and no box is
@@ -101,21 +127,25 @@ DATA=$many
 start_game
 runs_without_box
 close_game
-tr -d '\r' <"$WORK/game.err" | sed -n 's/^quillmere: in [^:]*:[^:]*: //p' | grep -E '^[^ ]*: error: ' >"$WORK/errors"
+without_mark "$WORK/game.err" | tr -d '\r' | sed -n 's/^quillmere: in [^:]*:[^:]*: //p' | grep -E '^[^ ]*: error: ' >"$WORK/errors"
 errors=$(grep -c '' "$WORK/errors")
 [ "$errors" -gt 16 ] || fail "only $errors errors written: $(cat "$WORK/game.err")"
 grep -q 'gone01' "$WORK/errors" && grep -q '12abc' "$WORK/errors" || fail "not both kinds of error: $(cat "$WORK/errors")"
 start_detached "$many"
-read_box
+read_box --places
+check_box_fits "$errors errors on an 800 x 600 screen"
 echo "$BOX" | grep -qF "The course in $(windows_path "$many") has $errors errors; the game goes on with what it could load." ||
     fail "the box's heading, for $errors errors: $BOX"
 listed=$(echo "$BOX" | grep -E '^[^ ]*: error: ')
-[ "$listed" = "$(head -n 15 "$WORK/errors")" ] || fail "not the first 15 errors: $BOX"
-echo "$BOX" | grep -q "^\.\.\. and $((errors - 15)) more\.$" || fail "the rest not counted: $BOX"
+count=$(echo "$listed" | grep -c '')
+[ "$count" -ge 3 ] && [ "$count" -le 15 ] || fail "$count errors listed: $BOX"
+[ "$listed" = "$(head -n "$count" "$WORK/errors")" ] || fail "not the first $count errors: $BOX"
+echo "$BOX" | grep -q "^\.\.\. and $((errors - count)) more: every line is in problems\.txt as below\.$" ||
+    fail "the rest not counted: $BOX"
 echo "$BOX" | grep -qF '.\quillmere.exe 2> problems.txt' || fail "no console route: $BOX"
 runs_without_box
 close_game
-echo "$errors errors: 15 listed and $((errors - 15)) counted"
+echo "$errors errors: $count listed and $((errors - count)) counted"
 
 # One error: a quote never closed.
 one="$WORK/one"
@@ -159,7 +189,20 @@ rm -f "$one/problems.txt"
 GAME_PID=$!
 runs_without_box
 close_game
-grep -q "^quillmere: in .*\\\\one: $ERROR" "$one/problems.txt" ||
+[ "$(head -c 3 "$one/problems.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "problems.txt does not start with the UTF-8 mark: $(head -c 16 "$one/problems.txt" | od -An -tx1)"
+without_mark "$one/problems.txt" | grep -q "^quillmere: in .*\\\\one: $ERROR" ||
     fail "problems.txt: $(cat "$one/problems.txt" 2>&1)"
-echo "cmd's .\\quillmere.exe 2> problems.txt: no box, the lines in the file"
+[ "$(grep -c $'\xEF\xBB\xBF' "$one/problems.txt")" = 1 ] || fail "problems.txt holds more than one mark"
+echo "cmd's .\\quillmere.exe 2> problems.txt: no box, the UTF-8 mark and the lines in the file"
+
+# Appended to (2>>), the file gets its lines and no second mark.
+lines=$(grep -c '' "$one/problems.txt")
+(cd "$one" && WINEDEBUG=-all exec wine cmd /c '.\quillmere.exe 2>> problems.txt') >"$WORK/game.out" 2>"$WORK/game.err" &
+GAME_PID=$!
+runs_without_box
+close_game
+[ "$(grep -c '' "$one/problems.txt")" -gt "$lines" ] || fail "2>> problems.txt: no lines added"
+[ "$(grep -c $'\xEF\xBB\xBF' "$one/problems.txt")" = 1 ] || fail "2>> problems.txt: a second mark"
+echo "cmd's .\\quillmere.exe 2>> problems.txt: the lines added, no second mark"
 echo "PASS"

@@ -26,6 +26,20 @@ cleanup() {
     desktop_cleanup
 }
 
+# The file $1 without the UTF-8 byte order mark that the game puts first
+# into an empty file that its standard error goes to.
+without_mark() {
+    sed '1s/^\xEF\xBB\xBF//' "$1"
+}
+
+# Wine's windows take the focus from a window manager: openbox, and the
+# window made active.
+start_display() {
+    start_x
+    start_wm
+}
+focus_game() { xdotool windowactivate --sync "$WID"; }
+
 # Started in its folder, as a double-click in Explorer starts it. $! is the
 # program itself: wine execs into it.
 # Wine's own errors are kept in game.err, for a failure to show.

@@ -19,7 +19,7 @@ fail() {
     exit 1
 }
 
-for file in quillmere.exe quillmere-balance.exe spell.csv unit.csv on.png off.png statusbar.PNG README.txt LICENSE.txt; do
+for file in quillmere.exe quillmere-balance.exe spell.csv unit.csv on.png off.png statusbar.PNG README.txt courses.txt LICENSE.txt; do
     [ -f "$TREE/$file" ] || fail "the tree has no $file"
 done
 for licence in mplus-bitmap-fonts zlib libpng libjpeg-turbo libjpeg-turbo-ijg; do

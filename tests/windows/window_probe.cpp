@@ -1,7 +1,12 @@
 // A test helper run under wine beside the game, doing to the game's windows
 // what Windows itself would:
-//   window_probe message-box    waits for the message box titled Quillmere,
-//                               prints its text (UTF-8) and presses its OK
+//   window_probe message-box [--places]
+//                               waits for the message box titled Quillmere,
+//                               prints its text (UTF-8) and presses its OK;
+//                               with --places, last a line "box WxH+X+Y ok
+//                               WxH+X+Y work WxH+X+Y": the box's and its OK
+//                               button's rectangles on the screen, and the
+//                               screen's work area
 //   window_probe end-session    sends the game's window WM_QUERYENDSESSION,
 //                               prints the answer, then WM_ENDSESSION, and
 //                               checks that the game ended handling it
@@ -46,7 +51,11 @@ void printWide(const wchar_t* text) {
     std::fflush(stdout);
 }
 
-int messageBox() {
+void printRect(const char* name, const RECT& r) {
+    std::printf("%s %ldx%ld%+ld%+ld", name, r.right - r.left, r.bottom - r.top, r.left, r.top);
+}
+
+int messageBox(bool places) {
     HWND box = waitForWindow(L"#32770", L"Quillmere");
     if (!box) {
         std::printf("no message box\n");
@@ -56,6 +65,17 @@ int messageBox() {
     wchar_t text[8192] = {};
     GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(sizeof text / sizeof *text));
     printWide(text);
+    if (places) {
+        RECT boxRect{}, okRect{}, work{};
+        GetWindowRect(box, &boxRect);
+        if (HWND ok = GetDlgItem(box, IDOK)) GetWindowRect(ok, &okRect);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        printRect("box", boxRect);
+        printRect(" ok", okRect);
+        printRect(" work", work);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return 0;
 }
@@ -233,7 +253,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "start") == 0) return startWithoutHandles(argv[2]);
-    if (argc == 2 && std::strcmp(argv[1], "message-box") == 0) return messageBox();
+    if (argc == 2 && std::strcmp(argv[1], "message-box") == 0) return messageBox(false);
+    if (argc == 3 && std::strcmp(argv[1], "message-box") == 0 && std::strcmp(argv[2], "--places") == 0)
+        return messageBox(true);
     if (argc == 2 && std::strcmp(argv[1], "end-session") == 0) return endSession();
     if (argc == 3 && std::strcmp(argv[1], "size") == 0 && std::strcmp(argv[2], "minimised") == 0)
         return size(SIZE_MINIMIZED);

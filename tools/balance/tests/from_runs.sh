@@ -3,10 +3,18 @@
 # order the web page may get them (the second part first), summarised with
 # --from-runs: the same table as the tool that plays them itself.
 #   from_runs.sh TOOL DATA EXPECTED RUNS
+# EXPECTED is a file of the table, or "played" for the table the tool gives
+# playing the runs itself.
 set -u
 tool=$1 data=$2 expected=$3 runs=$4
 lines=$(mktemp)
-trap 'rm -f "$lines"' EXIT
+played=$(mktemp)
+trap 'rm -f "$lines" "$played"' EXIT
+if [ "$expected" = played ]; then
+    "$tool" --data "$data" --runs "$runs" --tsv --strategy all >"$played" 2>/dev/null ||
+        { echo "playing the runs: exit status $?"; exit 1; }
+    expected=$played
+fi
 for strategy in none ex stage greedy spell killer attentive; do
     for part in 1 0; do
         "$tool" --data "$data" --runs "$runs" --strategy "$strategy" --jobs 2 --worker "$part" >>"$lines" ||
