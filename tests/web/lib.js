@@ -596,6 +596,19 @@ async function emulate(page, viewport) {
   await page.setViewport(viewport);
 }
 
+// Back to the page before in the tab's history. (puppeteer's goBack in
+// Firefox waits for a load that a page shown again from the back-forward
+// cache never has: there the page's own history.back, then its document.)
+async function goBack(page) {
+  if (engine !== 'firefox') {
+    await page.goBack();
+    return;
+  }
+  const from = page.url();
+  await page.evaluate(() => { setTimeout(() => history.back(), 0); });
+  await page.waitForFunction((url) => location.href !== url && document.readyState === 'complete', {polling: 50}, from);
+}
+
 // A tap of a finger at the page position (x, y) (CSS pixels).
 async function tap(page, x, y) {
   needs('touch');
@@ -655,6 +668,6 @@ function problemLines(page) {
   return page.evaluate(() => document.getElementById('problems').textContent.split('\n').filter(Boolean));
 }
 
-module.exports = {engine, Skip, needs, skipsPart, runCase, withInitLoader, serve, launch, hook, emulate, tap, shownPixels,
+module.exports = {engine, Skip, needs, skipsPart, runCase, withInitLoader, serve, launch, hook, emulate, goBack, tap, shownPixels,
                   openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint, barRuns, cellWidth,
                   makeCourse, expectedGameLines, makeTableCases, chooseFolder, starts, waitStart, problemLines};

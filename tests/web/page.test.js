@@ -1154,7 +1154,7 @@ async function backForward(browser, servers) {
   await page.waitForFunction(() => !document.getElementById('paused').hidden);
   // (Not by a click: a press on the page gives it the focus.)
   await Promise.all([page.waitForNavigation(), page.evaluate(() => { location.href = 'licence.txt'; })]);
-  await page.goBack();
+  await lib.goBack(page);
   assert.strictEqual(await page.evaluate(() => globalThis.quillmereShownFromCache), true,
                      'the page shown again from the back-forward cache');
   const before = await lib.frames(page);

@@ -82,6 +82,7 @@ class Session {
     this.current = null;
     this.fresh = true;   // the first window, not yet handed out as a page
     this.said = '';      // the last of what the driver and the browser wrote
+    this.freshXid = null;  // the first window's X window
   }
 
   path(suffix) {
@@ -326,14 +327,21 @@ class Page {
     await this.front();
     const handles = await this.session.command('GET', this.session.path('/window/handles'));
     let spare = null;
+    let spareXid = null;
     if (handles.length === 1) {
+      const before = windows(this.browser.display);
       spare = (await this.session.command('POST', this.session.path('/window/new'), {type: 'window'})).handle;
+      for (let i = 0; i < 100 && !spareXid; ++i) {
+        spareXid = windows(this.browser.display).find((id) => !before.includes(id)) || null;
+        if (!spareXid) await sleep(20);
+      }
     }
     await this.session.command('DELETE', this.session.path('/window'));
     this.session.current = null;
     if (spare) {
       await this.session.use(spare);
       this.session.fresh = true;
+      this.session.freshXid = spareXid;
     }
   }
 }
@@ -345,8 +353,21 @@ class Context {
   }
 
   async newPage() {
+    // The X window that a step opens: the one not there before it.
+    const opened = async (step) => {
+      const before = windows(this.browser.display);
+      const result = await step();
+      let xid = null;
+      for (let i = 0; i < 100 && !xid; ++i) {
+        xid = windows(this.browser.display).find((id) => !before.includes(id)) || null;
+        if (!xid) await sleep(20);
+      }
+      return [result, xid];
+    };
     if (!this.session || !this.session.id) {
-      this.session = await Session.start(this.browser.display);
+      const [session, xid] = await opened(() => Session.start(this.browser.display));
+      this.session = session;
+      this.session.freshXid = xid;
       this.browser.sessions.add(this.session);
     }
     let handle;
@@ -354,13 +375,10 @@ class Context {
     if (this.session.fresh) {
       this.session.fresh = false;
       handle = this.session.current;
+      xid = this.session.freshXid;
     } else {
-      const before = windows(this.browser.display);
-      handle = (await this.session.command('POST', this.session.path('/window/new'), {type: 'window'})).handle;
-      for (let i = 0; i < 100 && !xid; ++i) {
-        xid = windows(this.browser.display).find((id) => !before.includes(id)) || null;
-        if (!xid) await sleep(20);
-      }
+      [handle, xid] = await opened(async () =>
+        (await this.session.command('POST', this.session.path('/window/new'), {type: 'window'})).handle);
     }
     const page = new Page(this.browser, this.session, handle);
     page.xid = xid;
