@@ -291,12 +291,22 @@ bool CsvTable::readCells(CsvSource& source, CsvPass& pass, bool crEnds, std::uin
     std::uint32_t& rowLine = pass.rowLine;
     std::size_t& used = pass.used;
 
-    // The grid's bytes once the text has textBytes of room and the offsets
-    // have grown by up to newCells entries (doubling as they go).
-    auto gridBytes = [&](std::size_t textBytes, std::size_t newCells) {
-        return static_cast<std::uint64_t>(textBytes) +
-               2 * sizeof(std::uint32_t) *
-                   (static_cast<std::uint64_t>(cellStart.size()) + rowStart.size() + 2 * newCells);
+    // The most the grid holds while the text takes a new buffer of
+    // newText bytes (0: none) and the offsets grow by up to newCells
+    // entries (doubling as they go): the old text is still held while it is
+    // copied into the new, and so are the old offsets while they are.
+    // Where a failed allocation cannot be caught (the web page's build),
+    // this decides the refusal alone, so it is asked before every chunk,
+    // and it leaves half the memory to the rest of the program and to what
+    // the freed buffers leave unusable (a new buffer needs one piece).
+    auto offsetBytes = [](const std::vector<std::uint32_t>& offsets, std::size_t more) {
+        const std::uint64_t held = offsets.capacity();
+        const std::uint64_t wanted = static_cast<std::uint64_t>(offsets.size()) + more;
+        return sizeof(std::uint32_t) * (wanted > held ? held + 2 * std::max(held, wanted) : held);
+    };
+    auto gridBytes = [&](std::size_t newText, std::size_t newCells) {
+        return static_cast<std::uint64_t>(cellText.capacity()) + newText + offsetBytes(cellStart, newCells) +
+               offsetBytes(rowStart, newCells);
     };
     try {
         rowStart.push_back(0);
@@ -315,9 +325,14 @@ bool CsvTable::readCells(CsvSource& source, CsvPass& pass, bool crEnds, std::uin
                 pass.startsWithMark = length >= 3 && std::memcmp(chunk.data(), "\xEF\xBB\xBF", 3) == 0;
             // Room for every byte of the chunk and a held-back CR; each byte
             // read adds at most one byte of text and one cell start.
-            if (cellText.size() < used + length + 2) {
-                std::size_t grown = std::max(cellText.size() + cellText.size() / 2, used + length + 2);
-                if (gridBytes(grown, length) > memoryLimit) return false;
+            const bool textGrows = cellText.size() < used + length + 2;
+            const std::size_t grown =
+                textGrows ? std::max(cellText.size() + cellText.size() / 2, used + length + 2) : 0;
+            if (gridBytes(grown, length) > memoryLimit / 2) return false;
+            if (textGrows) {
+                // Exactly the room asked for: resize alone may take twice
+                // the capacity it had.
+                cellText.reserve(grown);
                 cellText.resize(grown);
             }
             char* const base = cellText.data();

@@ -132,7 +132,7 @@ void checkShiftJisBytes(const char* file) {
             addFinding(file, line, true,
                        std::string(width == 2 ? "bytes " : "byte ") + hexBytes(text, i, width) + " at byte offset " +
                            std::to_string(i) + (width == 2 ? " are" : " is") +
-                           " not code page 932 (Shift-JIS) text; the game shows \"" + text.substr(i, width) + "\"");
+                           " not code page 932 (Shift-JIS) text; the game draws a blank in its place");
             ++reported;
         }
         lastLine = line;

@@ -28,15 +28,19 @@ function post(message) {
 // WebAssembly.Module, data: ArrayBuffer}, or {wasm: null, error}.
 let given;
 const program = new Promise((resolve) => { given = resolve; });
-// The page's stage and activity as they stand, from the first message on:
-// the instance takes them when it is made (then keeps them itself).
-const latest = {stage: [0, 0], active: [1, 1]};
+// The page's stage, its picture's table and the activity as they stand,
+// from the first message on: the instance takes them when it is made (then
+// keeps them itself).
+const latest = {stage: [0, 0], picture: null, active: [1, 1]};
 self.addEventListener('message', (event) => {
   const message = event.data;
   if (!message) return;
   if ('wasm' in message) given(message);
-  if (message.start) Object.assign(latest, {stage: message.start.stage, active: message.start.active});
+  if (message.start) {
+    Object.assign(latest, {stage: message.start.stage, picture: message.start.picture, active: message.start.active});
+  }
   if (message.stage) latest.stage = message.stage;
+  if ('picture' in message) latest.picture = message.picture;
   if (message.active) latest.active = message.active;
 });
 
@@ -50,6 +54,7 @@ function run(start, code) {
   createQuillmere({
     canvas: start.canvas,
     stageSize: latest.stage,
+    picture: latest.picture,
     active: latest.active,
     arguments: [start.course ? COURSE : SHIPPED],
     // Nothing is fetched from here: the page has given the code and the

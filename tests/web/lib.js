@@ -225,7 +225,8 @@ async function launch(args = []) {
 //                  long more a megabyte: reading slower than any machine;
 //   noContext      (set before) the canvas cannot draw;
 // and quillmereTest.pixels(), the canvas's pixels (red, green, blue bytes,
-// base64). firstFrameAt: the page's time when it learnt of the first frame.
+// base64), quillmereTest.picture() the same with the canvas's size.
+// firstFrameAt: the page's time when it learnt of the first frame.
 function workerHooks(initial) {
   const state = Object.assign({}, initial);
   let pending = false;
@@ -304,7 +305,11 @@ function workerHooks(initial) {
       }
       changed();
     }
-    if (message.ask) self.postMessage({quillmereTest: {reply: {id: message.ask.id, value: pixels()}}});
+    if (message.ask) {
+      const canvas = context && context.canvas;
+      self.postMessage({quillmereTest: {reply: {id: message.ask.id, value: pixels(),
+                                                width: canvas ? canvas.width : 0, height: canvas ? canvas.height : 0}}});
+    }
   });
 }
 
@@ -320,6 +325,15 @@ function pageHooks(initial, workerSource) {
     pixels: () => new Promise((resolve) => {
       if (!latest) {
         resolve('');
+        return;
+      }
+      replies.set(++asked, (reply) => resolve(reply.value));
+      post({ask: {id: asked}});
+    }),
+    // {width, height, value}: the canvas's size too.
+    picture: () => new Promise((resolve) => {
+      if (!latest) {
+        resolve({width: 0, height: 0, value: ''});
         return;
       }
       replies.set(++asked, resolve);
@@ -349,7 +363,7 @@ function pageHooks(initial, workerSource) {
         if (state.frames >= 1 && !state.firstFrameAt) state.firstFrameAt = performance.now();
       }
       if (message.reply) {
-        replies.get(message.reply.id)(message.reply.value);
+        replies.get(message.reply.id)(message.reply);
         replies.delete(message.reply.id);
       }
     });
@@ -391,6 +405,12 @@ async function canvasPixels(page) {
   return Buffer.from(await page.evaluate(() => globalThis.quillmereTest.pixels()), 'base64');
 }
 
+// The whole canvas, whatever its size: {width, height, rgb}.
+async function canvasPicture(page) {
+  const {width, height, value} = await page.evaluate(() => globalThis.quillmereTest.picture());
+  return {width, height, rgb: Buffer.from(value, 'base64')};
+}
+
 // Waits until the page has shown n more animation frames of its own.
 function pageFrames(page, n) {
   return page.evaluate((count) => new Promise((resolve) => {
@@ -405,7 +425,7 @@ async function pagePoint(page, x, y) {
   return page.evaluate((ax, ay) => {
     const canvas = document.getElementById('game');
     const box = canvas.getBoundingClientRect();
-    return {x: box.left + (ax + 0.5) * box.width / canvas.width, y: box.top + (ay + 0.5) * box.height / canvas.height};
+    return {x: box.left + (ax + 0.5) * box.width / 400, y: box.top + (ay + 0.5) * box.height / 300};
   }, x, y);
 }
 
@@ -627,5 +647,5 @@ function problemLines(page) {
 }
 
 module.exports = {engine, Skip, needs, skipsPart, runCase, withInitLoader, serve, launch, hook, emulate, tap, shownPixels,
-                  openTestPage, frames, waitFrames, canvasPixels, pageFrames, pagePoint, barRuns, cellWidth,
+                  openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint, barRuns, cellWidth,
                   makeCourse, expectedGameLines, makeTableCases, chooseFolder, starts, waitStart, problemLines};

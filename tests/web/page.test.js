@@ -816,6 +816,122 @@ async function ratios(browser, servers) {
   }
 }
 
+// A phone upright (390 x 844 at ratio 3, a screen of that ratio; 360 x 640
+// at 3 under the browser's device emulation, which observes one device
+// pixel a CSS pixel): the picture is the width of the screen, drawn at the
+// canvas's device size (the browser scales nothing), every game pixel a
+// block of one colour, the headless frame's, and no stray pixel; clicks and taps
+// map through the same blocks: on the device pixel just before the
+// label's edge (x 10, y 50 are outside it) they miss, inside they choose
+// it. Turned to landscape, the whole scale again.
+async function phone(browser, servers) {
+  const phones = [{label: '390 x 844 at 3', width: 390, height: 844, screen: 3},
+                  {label: '360 x 640 at 3, emulated', width: 360, height: 640, emulated: 3}];
+  const expected = referenceFrames(path.join(root, 'gamedata'), [60]);
+  for (const c of phones) {
+    const own = c.screen ? await lib.launch(['--force-device-scale-factor=' + c.screen]) : browser;
+    try {
+      const page = await own.newPage();
+      await lib.emulate(page, {width: c.width, height: c.height, deviceScaleFactor: c.emulated || 0, isMobile: true,
+                               hasTouch: true});
+      await lib.hook(page, {seed: SEED, stopAt: 60});
+      await page.goto(servers.test.url);
+      await lib.waitFrames(page, 60);
+      await lib.pageFrames(page, 3);
+      const seen = await page.evaluate(() => {
+        const r = document.getElementById('game').getBoundingClientRect();
+        return {left: r.left, top: r.top, width: r.width, height: r.height, screen: innerWidth, ratio: devicePixelRatio};
+      });
+      assert.strictEqual(seen.ratio, 3, c.label + ': the ratio');
+      assert.ok(seen.left === 0 && Math.abs(seen.width - seen.screen) < 0.01, c.label + ': the picture ' + seen.width +
+                ' wide at ' + seen.left + ' on a screen ' + seen.screen + ' wide');
+      const shown = await lib.canvasPicture(page);
+      assert.deepStrictEqual([shown.width, shown.height], [Math.round(seen.width * 3), Math.round(seen.height * 3)],
+                             c.label + ': the canvas\'s size against its device pixels');
+      const s = shown.width / 400;
+      const at = (rgb, width, x, y) => rgb.readUIntBE((y * width + x) * 3, 3);
+      const reference = expected[60];
+      // Every block's middle pixel the headless pixel's colour; no colour the frame lacks.
+      let wrong = 0;
+      for (let gy = 0; gy < 300; ++gy) {
+        for (let gx = 0; gx < 400; ++gx) {
+          if (at(shown.rgb, shown.width, Math.floor((gx + 0.5) * s), Math.floor((gy + 0.5) * s)) !== at(reference, 400, gx, gy)) ++wrong;
+        }
+      }
+      // And every device pixel the colour of the game pixel under it, or of
+      // the one under a device pixel next to it (blocks may differ by one).
+      let stray = 0;
+      const under = (d, count) => [d - 1, d, d + 1].map((e) => Math.min(count - 1, Math.max(0, Math.floor(e / s))));
+      for (let dy = 0; dy < shown.height; ++dy) {
+        const ys = under(dy, 300);
+        for (let dx = 0; dx < shown.width; ++dx) {
+          const colour = at(shown.rgb, shown.width, dx, dy);
+          const xs = under(dx, 400);
+          if (!ys.some((gy) => xs.some((gx) => at(reference, 400, gx, gy) === colour))) ++stray;
+        }
+      }
+      assert.deepStrictEqual({wrong, stray}, {wrong: 0, stray: 0}, c.label + ': blocks unlike the headless frame, ' +
+                             'device pixels unlike the game pixels under and beside them');
+      // The device column where game column 10 gives way to 11 on a row of
+      // the label where they differ, and the device row where 50 gives way
+      // to 51 likewise, as drawn.
+      const row = [50, 51, 52, 53, 54, 55, 56, 57, 58].find((y) => at(reference, 400, 10, y) !== at(reference, 400, 11, y));
+      const column = Array.from({length: 60}, (_, i) => i + 10).find((x) => at(reference, 400, x, 50) !== at(reference, 400, x, 51));
+      assert.ok(row !== undefined && column !== undefined, 'no edge of the label to aim at');
+      const middleY = Math.floor((row + 0.5) * s);
+      let edgeX = Math.floor(10.5 * s);
+      while (at(shown.rgb, shown.width, edgeX, middleY) === at(reference, 400, 10, row)) ++edgeX;
+      const middleX = Math.floor((column + 0.5) * s);
+      let edgeY = Math.floor(50.5 * s);
+      while (at(shown.rgb, shown.width, middleX, edgeY) === at(reference, 400, column, 50)) ++edgeY;
+
+      await page.evaluate(() => { globalThis.quillmereTest.stopAt = 1e9; });
+      const chosenPixels = async () => {
+        await lib.waitFrames(page, (await lib.frames(page)) + 5);
+        const now = await lib.canvasPicture(page);
+        let chosen = 0;
+        for (let y = 50; y < 60; ++y) {
+          for (let x = 0; x < 130; ++x) {
+            if (at(now.rgb, now.width, Math.floor((x + 0.5) * s), Math.floor((y + 0.5) * s)) === 0x80C080) ++chosen;
+          }
+        }
+        return chosen;
+      };
+      // (Touches come in whole CSS pixels: the edges are aimed at with the
+      // mouse, which has device pixels, then moved away.)
+      const click = async (dx, dy) => {
+        await page.mouse.click(seen.left + (dx + 0.5) / 3, seen.top + (dy + 0.5) / 3);
+        await lib.waitFrames(page, (await lib.frames(page)) + 3);
+        await page.mouse.move(1, 1);
+      };
+      assert.strictEqual(await chosenPixels(), 0, c.label + ': EX chosen before any tap');
+      await click(edgeX - 1, middleY);
+      assert.strictEqual(await chosenPixels(), 0, c.label + ': a click on the last device column of game column 10 chose EX');
+      await click(Math.floor(20.5 * s), edgeY - 1);
+      assert.strictEqual(await chosenPixels(), 0, c.label + ': a click on the last device row of game row 50 chose EX');
+      await click(edgeX, edgeY);
+      assert.ok((await chosenPixels()) > 0, c.label + ': a click on the first device pixel of game pixel (11, 51) missed EX');
+      // A tap on another label (the first stage's, 1ステージ at y 40) chooses it.
+      const point = await lib.pagePoint(page, 20, 44);
+      await lib.tap(page, point.x, point.y);
+      assert.strictEqual(await chosenPixels(), 0, c.label + ': EX still chosen after a tap on the stage label');
+
+      // Landscape: the largest whole scale, the canvas the drawing area's size.
+      await lib.emulate(page, {width: c.height, height: c.width, deviceScaleFactor: c.emulated || 0, isMobile: true,
+                               hasTouch: true});
+      await page.waitForFunction(() => document.getElementById('game').getBoundingClientRect().width < innerWidth, {polling: 20});
+      await lib.waitFrames(page, (await lib.frames(page)) + 5);
+      const turned = await lib.canvasPicture(page);
+      const width = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().width * devicePixelRatio);
+      assert.deepStrictEqual([turned.width, turned.height], [400, 300], c.label + ' turned: the canvas\'s size');
+      assert.ok(Math.abs(width / 400 - Math.round(width / 400)) < 0.01, c.label + ' turned: a picture ' + width + ' device pixels wide');
+      await page.close();
+    } finally {
+      if (own !== browser) await own.close();
+    }
+  }
+}
+
 // A window made smaller while the game plays (the picture from 2x to 1x):
 // the game hears the new stage, so a click aimed at the speed toggle where
 // the picture now stands reaches it (by the old stage's placement it would
@@ -902,27 +1018,53 @@ async function layoutShift(browser, servers) {
   }
 }
 
-// In a game site's frame of 800 x 600 the picture shows at 2x, the
-// controls folded over it in a corner, all in the frame, and nothing
-// scrolls; the game runs there (a frame's page counts as focused).
+// In a game site's frame of 800 x 600 or 960 x 600 the picture shows at
+// 2x, the controls folded small over its bottom strip, all in the frame,
+// and nothing scrolls; the game runs there (a frame's page counts as
+// focused).
 async function frame(browser, servers) {
   lib.needs('frames');
-  const page = await browser.newPage();
-  await page.setViewport({width: 1000, height: 800});
-  await lib.hook(page, {});
-  await page.setContent('<!DOCTYPE html><body style="margin:0"><iframe src="' + servers.test.url +
-                        '" width="800" height="600" style="border:0"></iframe></body>');
-  const inner = page.frames().find((f) => f !== page.mainFrame());
-  await inner.waitForFunction(() => globalThis.quillmereTest && globalThis.quillmereTest.frames >= 30, {polling: 20});
-  const seen = await inner.evaluate(() => {
-    const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
-    return {canvas: box('game'), bar: box('bar'), own: box('own'), folded: document.body.classList.contains('folded'),
-            scroll: window.scrollX + window.scrollY};
-  });
-  assert.deepStrictEqual(seen.canvas, [0, 0, 800, 600], 'the picture in the frame');
-  assert.ok(seen.folded, 'the controls did not fold');
-  assert.ok(seen.own[0] >= 0 && seen.own[1] >= 0 && seen.own[2] <= 800 && seen.own[3] <= 600, 'the button outside the frame: ' + seen.own);
-  assert.strictEqual(seen.scroll, 0, 'the frame scrolled');
+  for (const [width, height] of [[800, 600], [960, 600]]) {
+    const label = 'a frame of ' + width + ' x ' + height;
+    const page = await browser.newPage();
+    await page.setViewport({width: 1000, height: 800});
+    await lib.hook(page, {});
+    await page.setContent('<!DOCTYPE html><body style="margin:0"><iframe src="' + servers.test.url +
+                          '" width="' + width + '" height="' + height + '" style="border:0"></iframe></body>');
+    const inner = page.frames().find((f) => f !== page.mainFrame());
+    await inner.waitForFunction(() => globalThis.quillmereTest && globalThis.quillmereTest.frames >= 30, {polling: 20});
+    const seen = await inner.evaluate(() => {
+      const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+      return {canvas: box('game'), bar: box('bar'), own: box('own'), folded: document.body.classList.contains('folded'),
+              scroll: window.scrollX + window.scrollY};
+    });
+    const left = (width - 800) / 2;
+    assert.deepStrictEqual(seen.canvas, [left, 0, left + 800, 600], label + ': the picture');
+    assert.ok(seen.folded, label + ': the controls did not fold');
+    assert.ok(seen.own[0] >= 0 && seen.own[1] >= 0 && seen.own[2] <= width && seen.own[3] <= height,
+              label + ': the button outside the frame: ' + seen.own);
+    assert.strictEqual(seen.scroll, 0, label + ': the frame scrolled');
+    // The folded controls over the picture's last 20 rows only (under the
+    // status panel's text), where the game draws nothing but one colour a
+    // row (the panel's background), not over its top line.
+    const rows = [(seen.bar[1] - seen.canvas[1]) / 2, (seen.bar[3] - seen.canvas[1]) / 2];
+    assert.ok(rows[0] >= 280 - 0.01 && rows[1] <= 300.01 && seen.bar[0] >= seen.canvas[0] - 0.01 &&
+              seen.bar[2] <= seen.canvas[2] + 0.01, label + ': the folded controls cover rows ' + rows + ', box ' + seen.bar);
+    const rgb = await inner.evaluate(() => globalThis.quillmereTest.pixels()).then((b) => Buffer.from(b, 'base64'));
+    for (let y = Math.floor(rows[0]); y < Math.ceil(rows[1]); ++y) {
+      const colours = new Set();
+      for (let x = 1; x < 399; ++x) colours.add(rgb.readUIntBE((y * 400 + x) * 3, 3));
+      assert.strictEqual(colours.size, 1, label + ': row ' + y + ' under the folded controls holds ' + colours.size + ' colours');
+    }
+    // A wheel turned over the picture scrolls neither the frame's page nor
+    // the page around it.
+    await page.mouse.move(width / 2, 300);
+    await page.mouse.wheel({deltaY: 300});
+    await lib.pageFrames(page, 10);
+    assert.deepStrictEqual(await Promise.all([inner, page.mainFrame()].map((f) => f.evaluate(() => window.scrollY))), [0, 0],
+                           label + ': a wheel over the picture scrolled');
+    await page.close();
+  }
   // A window with room below the picture (and beside it for a scrollbar, as
   // Firefox's on Linux takes) keeps them there.
   const own = await lib.openTestPage(browser, servers.test.url, {}, {width: 830, height: 680});
@@ -930,10 +1072,19 @@ async function frame(browser, servers) {
   const below = await own.evaluate(() => ({folded: document.body.classList.contains('folded'),
                                            canvas: document.getElementById('game').getBoundingClientRect().width}));
   assert.deepStrictEqual(below, {folded: false, canvas: 800});
+  // There a wheel over the picture scrolls nothing, below it the page.
+  await own.mouse.move(400, 300);
+  await own.mouse.wheel({deltaY: 300});
+  await lib.pageFrames(own, 10);
+  assert.strictEqual(await own.evaluate(() => window.scrollY), 0, 'a wheel over the picture scrolled');
+  await own.mouse.move(400, 660);
+  await own.mouse.wheel({deltaY: 300});
+  await own.waitForFunction(() => window.scrollY > 0, {polling: 20, timeout: 10000});
 }
 
 // On a phone (a screen of ratio 3, 390 x 844) a swipe on the picture does
-// not scroll the page; a swipe beside it does, down to the help.
+// not scroll the page; a swipe above or below it (upright, the picture
+// fills the width) does, down to the help.
 async function touchSwipe(browser, servers) {
   const page = await browser.newPage();
   await lib.emulate(page, {width: 390, height: 844, deviceScaleFactor: 0, isMobile: true, hasTouch: true});
@@ -949,12 +1100,14 @@ async function touchSwipe(browser, servers) {
     return page.evaluate(() => window.scrollY);
   };
   const canvas = await page.evaluate(() => { const r = document.getElementById('game').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
-  assert.ok(canvas[1] > 60 && canvas[0] > 20, 'no room beside the picture: ' + canvas);
+  const below = await page.evaluate(() => document.getElementById('stage').getBoundingClientRect().bottom);
+  assert.ok(canvas[1] > 60 && below - canvas[1] - canvas[3] > 60, 'no room above and below the picture: ' + canvas);
   assert.strictEqual(await swipe(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2), 0, 'a swipe on the picture scrolled');
   assert.ok((await swipe(canvas[0] + canvas[2] / 2, canvas[1] / 2)) > 50, 'a swipe above the picture did not scroll');
   await page.evaluate(() => window.scrollTo(0, 0));
   await lib.pageFrames(page, 2);
-  assert.ok((await swipe(canvas[0] / 2, canvas[1] + canvas[3] / 2)) > 50, 'a swipe beside the picture did not scroll');
+  assert.ok((await swipe(canvas[0] + canvas[2] / 2, (canvas[1] + canvas[3] + below) / 2)) > 50,
+            'a swipe below the picture did not scroll');
   await session.detach();
 }
 
@@ -1137,8 +1290,9 @@ const CASES = {
   'large-courses': largeCourses, page: pageItself, dropped, 'utf8-course': utf8Course,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay, 'frame-requests': frameRequests, 'replaced-game': replacedGame,
-  'odd-placement': oddPlacement, 'zip-course': zipCourse, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
-  'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure, 'back-forward': backForward,
+  'odd-placement': oddPlacement, 'zip-course': zipCourse, phone, 'focus-race': focusRace, 'own-folder': ownFolder,
+  reading: readingCourse, ratios, 'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe,
+  'load-failure': loadFailure, 'back-forward': backForward,
   resized,
 };
 
