@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,13 +24,21 @@ namespace {
 // and the panel.
 constexpr int menuRowsAbovePanel = (kStatusBarY - kMenuFirstRowY) / kMenuRowHeight;
 
-// Whether the table's own check found an error on a line: its cells are
-// named already, and what the record made of them follows from that.
-bool lineFaulted(const char* file, std::uint32_t line) {
-    for (const CourseFinding& f : courseFindings)
-        if (f.error && f.line == line && f.file == file) return true;
-    return false;
-}
+// The lines of spell.csv on which the table's own check found an error:
+// their cells are named already, and what the records made of them follows
+// from that. In order, for a binary search.
+class FaultedLines {
+public:
+    FaultedLines() {
+        for (const CourseFinding& f : courseFindings)
+            if (f.error && f.line > 0 && f.file == "spell.csv") lines_.push_back(f.line);
+        std::sort(lines_.begin(), lines_.end());
+    }
+    bool has(std::uint32_t line) const { return std::binary_search(lines_.begin(), lines_.end(), line); }
+
+private:
+    std::vector<std::uint32_t> lines_;
+};
 
 bool hasFinding(const std::string& file, std::uint32_t line, bool error) {
     for (const CourseFinding& f : courseFindings)
@@ -44,8 +53,9 @@ constexpr double firstDodgeSkill = 100.0;
 // named: the shipped course's spread from its medians is within 5 times.
 constexpr double coefficientSpread = 20.0;
 
-// The middle of the positive values (0 when there are fewer than three).
-double medianOfPositive(std::vector<double> values) {
+// The middle of the positive values (0 when there are fewer than three);
+// values is reordered.
+double medianOfPositive(std::vector<double>& values) {
     values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !(v > 0.0); }), values.end());
     if (values.size() < 3) return 0.0;
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
@@ -62,20 +72,26 @@ std::string numberText(double value) {
 // every time however far the skills grow, and coefficients far from what
 // the course's other spells hold (as a locale's thousands mark makes them:
 // 0.765 read as 765).
-void checkRates() {
+void checkRates(const FaultedLines& faulted) {
     LineFindings neverHit("spell.csv", false, "a spell that can never hit");
     LineFindings alwaysHit("spell.csv", false, "a spell that hits every time");
     LineFindings outside("spell.csv", false, "a coefficient far from the course's others");
     // The medians of the spells whose lines are sound.
-    std::vector<double> dodge, pattern;
-    for (std::size_t i = 0; i < spells.size(); ++i)
-        if (!lineFaulted("spell.csv", spellReading.lineOf(static_cast<std::uint32_t>(i + 1))))
-            dodge.push_back(spells[i].dodgeCoef), pattern.push_back(spells[i].patternCoef);
-    const double dodgeMedian = medianOfPositive(dodge), patternMedian = medianOfPositive(pattern);
+    // One buffer for both columns: a table of millions of spells holds it.
+    std::vector<double> values;
+    auto median = [&](double SpellRecord::*coefficient) {
+        values.clear();
+        for (std::size_t i = 0; i < spells.size(); ++i)
+            if (!faulted.has(spellReading.lineOf(static_cast<std::uint32_t>(i + 1))))
+                values.push_back(spells[i].*coefficient);
+        return medianOfPositive(values);
+    };
+    const double dodgeMedian = median(&SpellRecord::dodgeCoef), patternMedian = median(&SpellRecord::patternCoef);
+    std::vector<double>().swap(values);
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const SpellRecord& s = spells[i];
         const std::uint32_t line = spellReading.lineOf(static_cast<std::uint32_t>(i + 1));
-        if (lineFaulted("spell.csv", line)) continue;
+        if (faulted.has(line)) continue;
         const double first = s.dodgeCoef * firstDodgeSkill - s.difficulty;
         if (first > 100.0)
             neverHit.add(line, "the spell can never hit: its success rate is " + numberText(first) +
@@ -106,25 +122,46 @@ void checkRates() {
 // What the practice menu shows wrong: a name with a line break (its label's
 // halves drawn over each other) and two spells of a stage with one name
 // (two labels alike); and the status panel: an attemptsNeeded below 1.
-void checkLabels() {
+void checkLabels(const FaultedLines& faulted) {
     LineFindings breaks("spell.csv", true, "a name with a line break");
     LineFindings twins("spell.csv", false, "a name that another spell of its stage has");
     LineFindings attempts("spell.csv", true, "an attemptsNeeded below 1");
-    std::unordered_map<std::string, std::size_t> firstOf;   // stage and name: the first spell's position
+    // The first spell of each stage and name, for every later one: the
+    // spells' positions sorted by stage, name and position (4 bytes a spell
+    // however long the names), the first of each run of equals.
+    const std::uint32_t none = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> firstOf(spells.size(), none);
+    {
+        std::vector<std::uint32_t> order;
+        for (std::size_t i = 0; i < spells.size(); ++i)
+            if (spells[i].stage >= 0 && !faulted.has(spellReading.lineOf(static_cast<std::uint32_t>(i + 1))))
+                order.push_back(static_cast<std::uint32_t>(i));
+        auto sameLabel = [](const SpellRecord& a, const SpellRecord& b) {
+            return a.stage == b.stage && std::strcmp(a.name, b.name) == 0;
+        };
+        std::sort(order.begin(), order.end(), [](std::uint32_t a, std::uint32_t b) {
+            const SpellRecord& x = spells[a];
+            const SpellRecord& y = spells[b];
+            if (x.stage != y.stage) return x.stage < y.stage;
+            const int names = std::strcmp(x.name, y.name);
+            return names != 0 ? names < 0 : a < b;
+        });
+        for (std::size_t k = 1; k < order.size(); ++k)
+            if (sameLabel(spells[order[k]], spells[order[k - 1]]))
+                firstOf[order[k]] = firstOf[order[k - 1]] == none ? order[k - 1] : firstOf[order[k - 1]];
+    }
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const SpellRecord& s = spells[i];
         const std::uint32_t line = spellReading.lineOf(static_cast<std::uint32_t>(i + 1));
-        if (lineFaulted("spell.csv", line)) continue;
-        const std::string name = s.name.c_str();
-        if (name.find_first_of("\r\n") != std::string::npos)
+        if (faulted.has(line)) continue;
+        if (std::strpbrk(s.name, "\r\n") != nullptr)
             breaks.add(line, "the name " + quotedName(s.name) +
                                  " holds a line break: the game draws its label's two halves over each other; "
                                  "write the name on one line");
-        const auto found = firstOf.emplace(std::to_string(s.stage) + "," + name, i);
-        if (!found.second && s.stage >= 0)
+        if (firstOf[i] != none)
             twins.add(line, "spell " + quotedName(s.name) + " of stage " + std::to_string(s.stage) +
                                 " has the name of the spell on line " +
-                                std::to_string(spellReading.lineOf(static_cast<std::uint32_t>(found.first->second + 1))) +
+                                std::to_string(spellReading.lineOf(firstOf[i] + 1)) +
                                 ": the practice menu shows two labels alike");
         if (s.attemptsNeeded < 1)
             attempts.add(line, "attemptsNeeded " + std::to_string(s.attemptsNeeded) +
@@ -154,8 +191,9 @@ void checkSpells() {
             slotsOutside.add(line, "slot " + std::to_string(s.slot) + " is outside 0 to " +
                                        std::to_string(slots - 1) + ": the spell has no pattern knowledge and learns none");
     }
-    checkRates();
-    checkLabels();
+    const FaultedLines faulted;
+    checkRates(faulted);
+    checkLabels(faulted);
     // The practice menu lists a reached stage's spells one row each.
     std::unordered_map<std::int32_t, std::size_t> total;   // spells of each stage
     for (const SpellRecord& s : spells) ++total[s.stage];

@@ -75,8 +75,8 @@
     window.quillmereFold(ratio);
   }
 
-  function send(message) {
-    if (game && game.worker && !game.failed) game.worker.postMessage(message);
+  function send(message, transfer) {
+    if (game && game.worker && !game.failed) game.worker.postMessage(message, transfer || []);
   }
 
   // ---------------------------------------------------------------------
@@ -154,8 +154,32 @@
     stageWidth = deviceWidth;
     stageHeight = deviceHeight;
     picture = pictureTable();
-    send({stage: gameStage(), picture: picture});
+    const message = {stage: gameStage(), picture: picture};
+    const transfer = game ? newCanvasFor(game, message) : [];
+    send(message, transfer);
     if (game) placeCanvas(game.canvas);
+  }
+
+  // The canvas's drawing size: the table's, or the drawing area's.
+  function canvasSize() {
+    return picture ? [picture.width, picture.height] : [AREA_WIDTH, AREA_HEIGHT];
+  }
+
+  // A canvas of a new size for a game whose worker draws already: a fresh
+  // one, handed over with the message (a browser, WebKit, shows nothing of
+  // an OffscreenCanvas sized again once its context is made). The
+  // transfer list, empty when the size stays.
+  function newCanvasFor(current, message) {
+    const size = canvasSize();
+    if (!current.size || !current.worker || current.failed || (size[0] === current.size[0] && size[1] === current.size[1])) {
+      return [];
+    }
+    const canvas = makeCanvas();
+    stage.replaceChild(canvas, current.canvas);
+    current.canvas = canvas;
+    current.size = size;
+    message.canvas = canvas.transferControlToOffscreen();
+    return [message.canvas];
   }
 
   function measureNow() {
@@ -365,6 +389,19 @@
     game = null;
   }
 
+  // Sized and placed before the program runs, by the rule the game places
+  // it by, so that nothing moves when the game draws.
+  function makeCanvas() {
+    const canvas = document.createElement('canvas');
+    canvas.id = 'game';
+    canvas.width = AREA_WIDTH;
+    canvas.height = AREA_HEIGHT;
+    canvas.setAttribute('aria-label', 'The game\'s screen');
+    placeCanvas(canvas);
+    watchPointer(canvas);
+    return canvas;
+  }
+
   // course: null for the shipped one, else {name, files: [{path, file}]}
   // with paths relative to the course's folder.
   function start(course) {
@@ -375,16 +412,8 @@
     shippedButton.hidden = !course;
     say(course ? 'Reading ' + course.name : '');
 
-    // Sized and placed before the program runs, by the rule the game places
-    // it by, so that nothing moves when the game draws.
-    const canvas = document.createElement('canvas');
-    canvas.id = 'game';
-    canvas.width = AREA_WIDTH;
-    canvas.height = AREA_HEIGHT;
-    canvas.setAttribute('aria-label', 'The game\'s screen');
-    placeCanvas(canvas);
+    const canvas = makeCanvas();
     stage.insertBefore(canvas, paused);
-    watchPointer(canvas);
 
     if (!program) program = painted.then(fetchProgram);
     const current = {worker: null, canvas: canvas, course: course, failed: false};
@@ -408,7 +437,8 @@
         event.preventDefault();
         loadFailed(event.message || 'its worker stopped');
       });
-      const offscreen = canvas.transferControlToOffscreen();
+      const offscreen = current.canvas.transferControlToOffscreen();
+      current.size = canvasSize();
       const [visible, focus] = activity();
       worker.postMessage({start: {
         program: given.program, canvas: offscreen, stage: gameStage(), picture: picture, active: [visible, focus],

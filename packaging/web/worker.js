@@ -31,7 +31,7 @@ const program = new Promise((resolve) => { given = resolve; });
 // The page's stage, its picture's table and the activity as they stand,
 // from the first message on: the instance takes them when it is made (then
 // keeps them itself).
-const latest = {stage: [0, 0], picture: null, active: [1, 1]};
+const latest = {stage: [0, 0], picture: null, active: [1, 1], canvas: null};
 self.addEventListener('message', (event) => {
   const message = event.data;
   if (!message) return;
@@ -41,6 +41,8 @@ self.addEventListener('message', (event) => {
   }
   if (message.stage) latest.stage = message.stage;
   if ('picture' in message) latest.picture = message.picture;
+  // A canvas of a new size, handed over before the instance was made.
+  if (message.canvas && !message.start) latest.canvas = message.canvas;
   if (message.active) latest.active = message.active;
 });
 
@@ -52,7 +54,7 @@ function run(start, code) {
     return;
   }
   createQuillmere({
-    canvas: start.canvas,
+    canvas: latest.canvas || start.canvas,
     stageSize: latest.stage,
     picture: latest.picture,
     active: latest.active,

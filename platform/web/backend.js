@@ -9,7 +9,8 @@
 //                      {width, height, columns, rows} in device pixels,
 //                      columns[x] the first canvas column of game column x
 //                      (400 + 1 edges), rows likewise; null: the canvas
-//                      keeps the drawing area's size
+//                      keeps the drawing area's size; with {canvas}, a
+//                      new OffscreenCanvas of that size to draw on instead
 //                  {active: [visible, focused]}
 //                  {pointer: [x, y, inside, buttons, pressed]}
 //   to the page    {title: text}
@@ -115,7 +116,21 @@ Module['quillmerePage'] = (function () {
   self.addEventListener('message', function (event) {
     var message = event.data;
     if (!message || closed) return;
-    if ('picture' in message) {
+    if (message['canvas']) {
+      // A canvas of the new size (the page's, handed over): sized before
+      // its context is made, and the picture put on it again.
+      table = message['picture'] || null;
+      if (opened) {
+        canvas = message['canvas'];
+        canvas.width = table ? table['width'] : width;
+        canvas.height = table ? table['height'] : height;
+        context = canvas.getContext('2d', {'alpha': false, 'desynchronized': true});
+        picture = null;
+        if (shown) put(shown[0], shown[1], shown[2], 0, 0, shown[1], shown[2]);
+      } else {
+        Module['canvas'] = message['canvas'];
+      }
+    } else if ('picture' in message) {
       table = message['picture'];
       if (opened) sizeCanvas();
     }

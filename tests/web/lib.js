@@ -49,6 +49,8 @@ const LACKS = {
     requests: 'plain WebDriver does not tell the page\'s requests',
     'script-drop': 'WebKit gives no file from a drop that a script made (webkitGetAsEntry\'s file(): ' +
                    'NotFoundError), and its WebDriver drags no files',
+    'flaky-screen': 'its screenshot of the picture filling the width showed 219 stray pixels in one of five runs ' +
+                    'on a loaded machine, none alone',
   },
 };
 
@@ -89,15 +91,24 @@ const TYPES = {
 // opened by WebKitWebDriver (webdriver.js), the scripts it was asked to
 // run before the page's own (evaluateOnNewDocument), which it carries in
 // the address's fragment (#quillmereInit=[[source, arguments], ...]), and
-// the console messages kept for it. Without that fragment (every page in
+// the console messages kept for it. The page may change its address's
+// fragment (#reloaded): the loader keeps the scripts in the tab's name
+// (window.name) for the tab's later loads, where the driver also puts the
+// scripts added or removed after the page loaded. Each list has a serial
+// number; the newer of the two is run. Without either (every page in
 // Chromium and Firefox, whose drivers run such scripts themselves) it does
 // nothing.
-const INIT_LOADER = '<script>(function () { var m = /[#&]quillmereInit=([^&]*)/.exec(location.hash); ' +
-  'if (!m) return; globalThis.quillmereConsole = []; ' +
+const INIT_LOADER = '<script>(function () { ' +
+  'var given = [/[#&]quillmereInit=([^&]*)/.exec(location.hash), /^quillmereInit=(.*)$/.exec(window.name)]' +
+  '.map(function (m) { if (!m) return null; var at = m[1].indexOf(":"); ' +
+  'return {serial: Number(m[1].slice(0, at)), list: m[1].slice(at + 1)}; }).filter(Boolean)' +
+  '.sort(function (a, b) { return b.serial - a.serial; })[0]; ' +
+  'if (!given) return; window.name = "quillmereInit=" + given.serial + ":" + given.list; ' +
+  'globalThis.quillmereConsole = []; ' +
   "['log', 'info', 'warn', 'error'].forEach(function (type) { var own = console[type]; " +
   'console[type] = function () { globalThis.quillmereConsole.push([type, Array.prototype.map.call(arguments, String).join(" ")]); ' +
   'return own.apply(console, arguments); }; }); ' +
-  'JSON.parse(decodeURIComponent(m[1])).forEach(function (init) { (0, eval)("(" + init[0] + ")").apply(null, init[1]); }); ' +
+  'JSON.parse(decodeURIComponent(given.list)).forEach(function (init) { (0, eval)("(" + init[0] + ")").apply(null, init[1]); }); ' +
   '})();</script>';
 
 // A page's HTML with the loader in: first in its head, after its charset.
@@ -587,6 +598,19 @@ async function emulate(page, viewport) {
   await page.setViewport(viewport);
 }
 
+// Back to the page before in the tab's history. (puppeteer's goBack in
+// Firefox waits for a load that a page shown again from the back-forward
+// cache never has: there the page's own history.back, then its document.)
+async function goBack(page) {
+  if (engine !== 'firefox') {
+    await page.goBack();
+    return;
+  }
+  const from = page.url();
+  await page.evaluate(() => { setTimeout(() => history.back(), 0); });
+  await page.waitForFunction((url) => location.href !== url && document.readyState === 'complete', {polling: 50}, from);
+}
+
 // A tap of a finger at the page position (x, y) (CSS pixels).
 async function tap(page, x, y) {
   needs('touch');
@@ -646,6 +670,6 @@ function problemLines(page) {
   return page.evaluate(() => document.getElementById('problems').textContent.split('\n').filter(Boolean));
 }
 
-module.exports = {engine, Skip, needs, skipsPart, runCase, withInitLoader, serve, launch, hook, emulate, tap, shownPixels,
+module.exports = {engine, Skip, needs, skipsPart, runCase, withInitLoader, serve, launch, hook, emulate, goBack, tap, shownPixels,
                   openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint, barRuns, cellWidth,
                   makeCourse, expectedGameLines, makeTableCases, chooseFolder, starts, waitStart, problemLines};
