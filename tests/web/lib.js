@@ -68,10 +68,22 @@ function skipsPart(what, label) {
   return Boolean(why);
 }
 
+// The driver's words when the browser itself went down under the case (a
+// crash of WebKit's web process, or its answer lost), not anything the page
+// did: such a case runs once more from its start, a line saying so.
+const BROWSER_LOST = /session deleted because of page crash or hang|Could not parse script result/;
+
 // Runs a test file's case: prints PASS, or SKIP with the reason (and ends
-// the run, whatever it left open), or FAIL (and exits 1).
+// the run, whatever it left open), or FAIL (and exits 1). body makes its
+// own servers and browser, so that it can run again.
 function runCase(caseName, body) {
-  body().then(() => console.log('PASS ' + caseName), (error) => {
+  const attempt = () => body().catch((error) => {
+    if (!BROWSER_LOST.test(String(error && error.message))) throw error;
+    console.log('AGAIN ' + caseName + ' in ' + engine + ': the browser went down (' +
+                String(error.message).split('\n')[0] + ')');
+    return body();
+  });
+  attempt().then(() => console.log('PASS ' + caseName), (error) => {
     if (error instanceof Skip) {
       process.stdout.write('SKIP ' + caseName + ' in ' + engine + ': ' + error.message + '\n', () => process.exit(0));
       return;
