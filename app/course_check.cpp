@@ -14,6 +14,7 @@
 #include "data/records.h"
 #include "data/unit_table.h"
 #include "platform/platform.h"
+#include "ui/controls.h"
 #include "ui/layout.h"
 
 namespace {
@@ -302,9 +303,10 @@ void checkUnits() {
 }
 
 void checkPictures() {
-    const char* pictures[][2] = {{"on.png", "the fast-pace toggle shows nothing (its place still takes clicks)"},
-                                 {"off.png", "the normal-pace toggle shows nothing (its place still takes clicks)"},
-                                 {"statusbar.PNG", "the status panel has no background"}};
+    const char* pictures[][2] = {
+        {kFastToggleFile, "the fast-pace toggle shows nothing (its place still takes clicks)"},
+        {kNormalToggleFile, "the normal-pace toggle shows nothing (its place still takes clicks)"},
+        {kStatusBarFile, "the status panel has no background"}};
     for (const auto& picture : pictures) {
         const char* why = GetImageLoadFailure(picture[0]);
         if (why) addFinding(picture[0], 0, false, std::string(why) + "; " + picture[1]);

@@ -22,7 +22,7 @@
 #   web-test  the web page's tests and benchmark (make test, make bench-web)
 #          in the three browser engines Debian ships: Chromium, Firefox ESR,
 #          and WebKitGTK's MiniBrowser with WebKitWebDriver (webkit2gtk-driver)
-#          under Xvfb, openbox and xprop (x11-utils); npm, and puppeteer-core as
+#          under Xvfb, openbox, xprop (x11-utils) and xdotool; npm, and puppeteer-core as
 #          tests/web/package-lock.json pins it (npm ci into tests/web/node_modules)
 #   web-bench  the web page's Lighthouse scores (make bench-lighthouse): what
 #          web-test installs, and Lighthouse as bench/web/package-lock.json
@@ -70,7 +70,7 @@ for group in "$@"; do
              npm_dirs="$npm_dirs packaging/web"
              add_sources ;;
         web-test|web-bench)
-                  packages="$packages chromium firefox-esr webkit2gtk-driver xvfb xauth openbox x11-utils"
+                  packages="$packages chromium firefox-esr webkit2gtk-driver xvfb xauth openbox x11-utils xdotool"
                   command -v npm >/dev/null 2>&1 || packages="$packages npm"
                   npm_dirs="$npm_dirs tests/web"
                   [ "$group" = web-bench ] && npm_dirs="$npm_dirs bench/web" ;;

@@ -90,9 +90,9 @@ void setUpToggle(ToggleButton& toggle, const char* fileName, bool active) {
 } // namespace
 
 void loadButtonImages() {
-    setUpToggle(speedToggles[0], "on.png", false);   // fast pace, hidden at start
-    setUpToggle(speedToggles[1], "off.png", true);   // normal pace, shown
-    statusBarImage = LoadImageFile("statusbar.PNG", 0);
+    setUpToggle(speedToggles[0], kFastToggleFile, false);   // fast pace, hidden at start
+    setUpToggle(speedToggles[1], kNormalToggleFile, true);  // normal pace, shown
+    statusBarImage = LoadImageFile(kStatusBarFile, 0);
 }
 
 void handleButtons() {

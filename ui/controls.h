@@ -20,5 +20,11 @@ struct ToggleButton {
 // [0] the fast-pace toggle (on.png), [1] the normal-pace toggle (off.png).
 extern ToggleButton speedToggles[2];
 
+// The pictures loadButtonImages loads: the two toggles' and the status
+// panel's background (which the course check also looks at).
+constexpr const char* kFastToggleFile = "on.png";
+constexpr const char* kNormalToggleFile = "off.png";
+constexpr const char* kStatusBarFile = "statusbar.PNG";
+
 void loadButtonImages();
 void handleButtons();

@@ -63,7 +63,12 @@
       worker.onerror = function (event) {
         event.preventDefault();
         worker.terminate();
-        resolve({lines: lines, status: 1, errors: ['the balance tool could not run: ' + (event.message || event)], svg: null});
+        // An error without words: the worker's script did not load. Kept
+        // for offline play once fetched, so not fetched yet, and no network.
+        const words = event.message ? 'the balance tool could not run: ' + event.message
+          : 'the balance tool could not be fetched: it is fetched the first time it is asked for, and needs the ' +
+            'network that once';
+        resolve({lines: lines, status: 1, errors: [words], svg: null});
       };
       worker.postMessage(Object.assign({files: course.entries, args: args}, extra));
     });
@@ -108,6 +113,8 @@
     progress.value = 0;
     progress.hidden = false;
     said.textContent = 'Playing ' + total + ' runs…';
+    // In sight while it runs (the panel lies under the picture).
+    progress.scrollIntoView({block: 'nearest'});
     const lines = [];
     let failure = null;
     async function next() {

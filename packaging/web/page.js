@@ -75,8 +75,8 @@
     window.quillmereFold(ratio);
   }
 
-  function send(message) {
-    if (game && game.worker && !game.failed) game.worker.postMessage(message);
+  function send(message, transfer) {
+    if (game && game.worker && !game.failed) game.worker.postMessage(message, transfer || []);
   }
 
   // ---------------------------------------------------------------------
@@ -136,22 +136,55 @@
   let stageWidth = 0;    // device pixels
   let stageHeight = 0;
   let ratio = window.devicePixelRatio || 1;
-  // Until the first observation the ratio is a guess (under a browser's
-  // device emulation the screen's may differ from devicePixelRatio): the
-  // canvas shows only once placed by an observed one.
+  // Until the first observation the ratio is a guess: the canvas shows only
+  // once placed by an observed one.
   let observed = typeof ResizeObserver !== 'function';
 
-  function measured(deviceWidth, deviceHeight, cssWidth) {
+  function measured(deviceWidth, deviceHeight, cssWidth, cssHeight) {
+    const r = window.devicePixelRatio || 1;
+    // A browser's device emulation (a "phone" in its developer tools)
+    // observes one device pixel a CSS pixel while it draws the page at the
+    // emulated ratio: an observation that is more than rounding away from
+    // devicePixelRatio is taken from that ratio instead.
+    if (cssWidth > 0 && Math.abs(deviceWidth - cssWidth * r) > 2) {
+      deviceWidth = Math.round(cssWidth * r);
+      deviceHeight = Math.round(cssHeight * r);
+    }
     if (cssWidth > 0 && deviceWidth > 0) ratio = deviceWidth / cssWidth;
     stageWidth = deviceWidth;
     stageHeight = deviceHeight;
-    send({stage: [stageWidth, stageHeight]});
+    picture = pictureTable();
+    const message = {stage: gameStage(), picture: picture};
+    const transfer = game ? newCanvasFor(game, message) : [];
+    send(message, transfer);
     if (game) placeCanvas(game.canvas);
+  }
+
+  // The canvas's drawing size: the table's, or the drawing area's.
+  function canvasSize() {
+    return picture ? [picture.width, picture.height] : [AREA_WIDTH, AREA_HEIGHT];
+  }
+
+  // A canvas of a new size for a game whose worker draws already: a fresh
+  // one, handed over with the message (a browser, WebKit, shows nothing of
+  // an OffscreenCanvas sized again once its context is made). The
+  // transfer list, empty when the size stays.
+  function newCanvasFor(current, message) {
+    const size = canvasSize();
+    if (!current.size || !current.worker || current.failed || (size[0] === current.size[0] && size[1] === current.size[1])) {
+      return [];
+    }
+    const canvas = makeCanvas();
+    stage.replaceChild(canvas, current.canvas);
+    current.canvas = canvas;
+    current.size = size;
+    message.canvas = canvas.transferControlToOffscreen();
+    return [message.canvas];
   }
 
   function measureNow() {
     const r = window.devicePixelRatio || 1;
-    measured(Math.round(stage.clientWidth * r), Math.round(stage.clientHeight * r), stage.clientWidth);
+    measured(Math.round(stage.clientWidth * r), Math.round(stage.clientHeight * r), stage.clientWidth, stage.clientHeight);
   }
 
   // The game's rule (platform/window/placement.cpp): the largest whole
@@ -162,15 +195,47 @@
             Math.max(0, Math.floor((stageHeight - AREA_HEIGHT * scale) / 2))];
   }
 
+  // A phone upright, where the largest whole scale would fill less than
+  // three quarters of the width: the picture fills the width instead, every
+  // game pixel a block of device pixels (some a pixel wider than others),
+  // drawn so by the game's worker from this table and the pointer mapped
+  // back through it. {width, height, left, top, columns, rows} in device
+  // pixels of the stage: columns[x] the first device column of game column
+  // x (columns[400] the width), rows likewise; null elsewhere, where the
+  // canvas keeps the drawing area's size and the browser scales it by the
+  // whole scale.
+  let picture = null;
+  function pictureTable() {
+    const [scale] = placement();
+    const upright = window.innerHeight > window.innerWidth;
+    const height = Math.floor(stageWidth * AREA_HEIGHT / AREA_WIDTH);
+    if (!upright || AREA_WIDTH * scale >= 0.75 * stageWidth || stageWidth < AREA_WIDTH || height > stageHeight) return null;
+    const edges = (count) => Array.from({length: count + 1}, (_, i) => Math.floor(i * stageWidth / AREA_WIDTH));
+    return {width: stageWidth, height: height, left: 0, top: Math.floor((stageHeight - height) / 2),
+            columns: edges(AREA_WIDTH), rows: edges(AREA_HEIGHT)};
+  }
+
+  // The stage as the game is told it: filling the width, the pointer comes
+  // in the drawing area's own pixels (mapped here), so the game's stage is
+  // the drawing area itself.
+  function gameStage() {
+    return picture ? [AREA_WIDTH, AREA_HEIGHT] : [stageWidth, stageHeight];
+  }
+
   // The page places the canvas itself, by the game's rule on the stage it
   // has told the game: the same place as the game's, from the first moment.
+  // The picture's box, in CSS pixels, is told to the style sheet too
+  // (--picture-*: the folded controls lie over its bottom strip).
   function placeCanvas(canvas) {
-    const [scale, left, top] = placement();
     canvas.style.visibility = observed ? '' : 'hidden';
-    canvas.style.width = (AREA_WIDTH * scale / ratio) + 'px';
-    canvas.style.height = (AREA_HEIGHT * scale / ratio) + 'px';
-    canvas.style.left = (left / ratio) + 'px';
-    canvas.style.top = (top / ratio) + 'px';
+    const [scale, left, top] = placement();
+    const box = picture ? {left: picture.left, top: picture.top, width: picture.width, height: picture.height}
+      : {left: left, top: top, width: AREA_WIDTH * scale, height: AREA_HEIGHT * scale};
+    for (const key of ['left', 'top', 'width', 'height']) {
+      const css = (box[key] / ratio) + 'px';
+      canvas.style[key] = css;
+      document.body.style.setProperty('--picture-' + key, css);
+    }
   }
 
   if (typeof ResizeObserver === 'function') {
@@ -178,7 +243,7 @@
       const entry = entries[entries.length - 1];
       const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
       observed = true;
-      if (box) measured(box.inlineSize, box.blockSize, entry.contentRect.width);
+      if (box) measured(box.inlineSize, box.blockSize, entry.contentRect.width, entry.contentRect.height);
       else measureNow();
     });
     try {
@@ -195,16 +260,48 @@
   measureNow();
 
   // ---------------------------------------------------------------------
-  // The pointer over the picture, in device pixels of the stage. inside: 1
-  // over the picture, 0 gone, 2 a touch that has just ended (over it for
-  // one more frame). Only the picture takes touches: a swipe beside it
-  // scrolls the page.
+  // The pointer over the picture, in device pixels of the stage (or, when
+  // the picture fills the width, pixels of the drawing area through its
+  // table). inside: 1 over the picture, 0 gone, 2 a touch that has just
+  // ended (over it for one more frame). Only the picture takes touches: a
+  // swipe beside it scrolls the page.
+
+  // The game pixel of device pixel at along edges (columns or rows), -1
+  // before the first.
+  function throughTable(edges, at) {
+    if (at < edges[0]) return -1;
+    let low = 0;
+    let high = edges.length - 1;
+    if (at >= edges[high]) return high + Math.floor((at - edges[high]) / (edges[high] / high));
+    while (high - low > 1) {
+      const middle = (low + high) >> 1;
+      if (edges[middle] <= at) low = middle;
+      else high = middle;
+    }
+    return low;
+  }
+
+  // A wheel turned over the picture (or the Paused sign over it) scrolls
+  // nothing: in a game site's frame it would move the game out of sight.
+  stage.addEventListener('wheel', function (event) {
+    const canvas = game && game.canvas;
+    if (!canvas) return;
+    const box = canvas.getBoundingClientRect();
+    if (event.clientX >= box.left && event.clientX < box.right && event.clientY >= box.top && event.clientY < box.bottom) {
+      event.preventDefault();
+    }
+  }, {passive: false});
 
   function watchPointer(canvas) {
     function pointer(event, inside, pressed) {
       const box = stage.getBoundingClientRect();
-      send({pointer: [Math.floor((event.clientX - box.left) * ratio), Math.floor((event.clientY - box.top) * ratio),
-                      inside, inside === 1 ? event.buttons & 7 : 0, pressed ? 1 : 0]});
+      let x = Math.floor((event.clientX - box.left) * ratio);
+      let y = Math.floor((event.clientY - box.top) * ratio);
+      if (picture) {
+        x = throughTable(picture.columns, x - picture.left);
+        y = throughTable(picture.rows, y - picture.top);
+      }
+      send({pointer: [x, y, inside, inside === 1 ? event.buttons & 7 : 0, pressed ? 1 : 0]});
     }
     const touchLike = (event) => event.pointerType !== 'mouse';
     canvas.addEventListener('pointerdown', function (event) {
@@ -292,6 +389,19 @@
     game = null;
   }
 
+  // Sized and placed before the program runs, by the rule the game places
+  // it by, so that nothing moves when the game draws.
+  function makeCanvas() {
+    const canvas = document.createElement('canvas');
+    canvas.id = 'game';
+    canvas.width = AREA_WIDTH;
+    canvas.height = AREA_HEIGHT;
+    canvas.setAttribute('aria-label', 'The game\'s screen');
+    placeCanvas(canvas);
+    watchPointer(canvas);
+    return canvas;
+  }
+
   // course: null for the shipped one, else {name, files: [{path, file}]}
   // with paths relative to the course's folder.
   function start(course) {
@@ -302,16 +412,8 @@
     shippedButton.hidden = !course;
     say(course ? 'Reading ' + course.name : '');
 
-    // Sized and placed before the program runs, by the rule the game places
-    // it by, so that nothing moves when the game draws.
-    const canvas = document.createElement('canvas');
-    canvas.id = 'game';
-    canvas.width = AREA_WIDTH;
-    canvas.height = AREA_HEIGHT;
-    canvas.setAttribute('aria-label', 'The game\'s screen');
-    placeCanvas(canvas);
+    const canvas = makeCanvas();
     stage.insertBefore(canvas, paused);
-    watchPointer(canvas);
 
     if (!program) program = painted.then(fetchProgram);
     const current = {worker: null, canvas: canvas, course: course, failed: false};
@@ -335,10 +437,11 @@
         event.preventDefault();
         loadFailed(event.message || 'its worker stopped');
       });
-      const offscreen = canvas.transferControlToOffscreen();
+      const offscreen = current.canvas.transferControlToOffscreen();
+      current.size = canvasSize();
       const [visible, focus] = activity();
       worker.postMessage({start: {
-        program: given.program, canvas: offscreen, stage: [stageWidth, stageHeight], active: [visible, focus],
+        program: given.program, canvas: offscreen, stage: gameStage(), picture: picture, active: [visible, focus],
         course: course ? course.files : null,
       }}, [offscreen]);
       worker.postMessage({wasm: given.wasm, data: given.data});

@@ -28,15 +28,21 @@ function post(message) {
 // WebAssembly.Module, data: ArrayBuffer}, or {wasm: null, error}.
 let given;
 const program = new Promise((resolve) => { given = resolve; });
-// The page's stage and activity as they stand, from the first message on:
-// the instance takes them when it is made (then keeps them itself).
-const latest = {stage: [0, 0], active: [1, 1]};
+// The page's stage, its picture's table and the activity as they stand,
+// from the first message on: the instance takes them when it is made (then
+// keeps them itself).
+const latest = {stage: [0, 0], picture: null, active: [1, 1], canvas: null};
 self.addEventListener('message', (event) => {
   const message = event.data;
   if (!message) return;
   if ('wasm' in message) given(message);
-  if (message.start) Object.assign(latest, {stage: message.start.stage, active: message.start.active});
+  if (message.start) {
+    Object.assign(latest, {stage: message.start.stage, picture: message.start.picture, active: message.start.active});
+  }
   if (message.stage) latest.stage = message.stage;
+  if ('picture' in message) latest.picture = message.picture;
+  // A canvas of a new size, handed over before the instance was made.
+  if (message.canvas && !message.start) latest.canvas = message.canvas;
   if (message.active) latest.active = message.active;
 });
 
@@ -48,8 +54,9 @@ function run(start, code) {
     return;
   }
   createQuillmere({
-    canvas: start.canvas,
+    canvas: latest.canvas || start.canvas,
     stageSize: latest.stage,
+    picture: latest.picture,
     active: latest.active,
     arguments: [start.course ? COURSE : SHIPPED],
     // Nothing is fetched from here: the page has given the code and the

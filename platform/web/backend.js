@@ -5,6 +5,12 @@
 // worker's own animation frames, and talks to the page (packaging/web/page.js)
 // by messages:
 //   from the page  {stage: [width, height]}   the stage in device pixels
+//                  {picture: table or null}   the picture filling the width:
+//                      {width, height, columns, rows} in device pixels,
+//                      columns[x] the first canvas column of game column x
+//                      (400 + 1 edges), rows likewise; null: the canvas
+//                      keeps the drawing area's size; with {canvas}, a
+//                      new OffscreenCanvas of that size to draw on instead
 //                  {active: [visible, focused]}
 //                  {pointer: [x, y, inside, buttons, pressed]}
 //   to the page    {title: text}
@@ -29,6 +35,10 @@ Module['quillmerePage'] = (function () {
   var closed = false;
   var stage = Module['stageSize'] || [0, 0];
   var active = Module['active'] || [1, 1];
+  var table = Module['picture'] || null;
+  var shown = null;     // the last put: [pointer, pictureWidth, pictureHeight]
+  var blocks = null;    // the canvas's picture filling the width: ImageData
+  var blockPixels = null;
 
   function tellStage() {
     if (opened) Module['_quillmereStage'](stage[0], stage[1]);
@@ -48,9 +58,82 @@ Module['quillmerePage'] = (function () {
     if (!frameRequest && !closed) frameRequest = requestAnimationFrame(frame);
   }
 
+  // The canvas at the table's size (or the drawing area's), and the last
+  // picture put again whole on it.
+  function sizeCanvas() {
+    var w = table ? table['width'] : width;
+    var h = table ? table['height'] : height;
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    if (shown) put(shown[0], shown[1], shown[2], 0, 0, shown[1], shown[2]);
+  }
+
+  // The rectangle (x, y, w, h) of the picture, each pixel drawn as its
+  // block of the table.
+  function putBlocks(pointer, pictureWidth, pictureHeight, x, y, w, h) {
+    var columns = table['columns'];
+    var rows = table['rows'];
+    var out = table['width'];
+    if (!blocks || blocks.width !== out || blocks.height !== table['height']) {
+      blocks = new ImageData(out, table['height']);
+      blockPixels = new Uint32Array(blocks.data.buffer);
+    }
+    var from = new Uint32Array(HEAPU8.buffer, pointer, pictureWidth * pictureHeight);
+    var left = columns[x];
+    var right = columns[x + w];
+    for (var sy = y; sy < y + h; ++sy) {
+      var top = rows[sy];
+      var bottom = rows[sy + 1];
+      if (top === bottom) continue;
+      var row = top * out;
+      var source = sy * pictureWidth;
+      for (var sx = x; sx < x + w; ++sx) blockPixels.fill(from[source + sx], row + columns[sx], row + columns[sx + 1]);
+      for (var r = top + 1; r < bottom; ++r) blockPixels.copyWithin(r * out + left, row + left, row + right);
+    }
+    context.putImageData(blocks, 0, 0, left, rows[y], right - left, rows[y + h] - rows[y]);
+  }
+
+  // Puts the rectangle (x, y, w, h) of the picture whose bytes (red,
+  // green, blue, alpha, row after row, pictureWidth x pictureHeight) lie at
+  // pointer in the program's memory at the same place of the canvas (of its
+  // table, when the picture fills the width). The view of those bytes is
+  // made again only when they have moved or the memory has grown (which
+  // gives it a new buffer).
+  function put(pointer, pictureWidth, pictureHeight, x, y, w, h) {
+    shown = [pointer, pictureWidth, pictureHeight];
+    if (table) {
+      putBlocks(pointer, pictureWidth, pictureHeight, x, y, w, h);
+      return;
+    }
+    if (!picture || picture.data.buffer !== HEAPU8.buffer || picture.data.byteOffset !== pointer ||
+        picture.width !== pictureWidth || picture.height !== pictureHeight) {
+      picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, pictureWidth * pictureHeight * 4),
+                              pictureWidth, pictureHeight);
+    }
+    context.putImageData(picture, 0, 0, x, y, w, h);
+  }
+
   self.addEventListener('message', function (event) {
     var message = event.data;
     if (!message || closed) return;
+    if (message['canvas']) {
+      // A canvas of the new size (the page's, handed over): sized before
+      // its context is made, and the picture put on it again.
+      table = message['picture'] || null;
+      if (opened) {
+        canvas = message['canvas'];
+        canvas.width = table ? table['width'] : width;
+        canvas.height = table ? table['height'] : height;
+        context = canvas.getContext('2d', {'alpha': false, 'desynchronized': true});
+        picture = null;
+        if (shown) put(shown[0], shown[1], shown[2], 0, 0, shown[1], shown[2]);
+      } else {
+        Module['canvas'] = message['canvas'];
+      }
+    } else if ('picture' in message) {
+      table = message['picture'];
+      if (opened) sizeCanvas();
+    }
     if (message['stage']) {
       stage = message['stage'];
       tellStage();
@@ -73,8 +156,8 @@ Module['quillmerePage'] = (function () {
         // OffscreenCanvas sized after getContext. Opaque: the browser
         // blends nothing under it.
         if (canvas) {
-          canvas.width = width;
-          canvas.height = height;
+          canvas.width = table ? table['width'] : width;
+          canvas.height = table ? table['height'] : height;
         }
         context = canvas ? canvas.getContext('2d', {'alpha': false, 'desynchronized': true}) : null;
       } catch (e) {
@@ -97,24 +180,16 @@ Module['quillmerePage'] = (function () {
       if (frameRequest) cancelAnimationFrame(frameRequest);
       frameRequest = 0;
       picture = null;
+      shown = null;
+      blocks = null;
+      blockPixels = null;
     },
     title: function (text) {
       self.postMessage({'title': text});
     },
-    // Puts the rectangle (x, y, w, h) of the picture whose bytes (red,
-    // green, blue, alpha, row after row, pictureWidth x pictureHeight) lie
-    // at pointer in the program's memory at the same place of the canvas.
-    // The view of those bytes is made again only when they have moved or
-    // the memory has grown (which gives it a new buffer).
-    put: function (pointer, pictureWidth, pictureHeight, x, y, w, h) {
-      if (!picture || picture.data.buffer !== HEAPU8.buffer || picture.data.byteOffset !== pointer ||
-          picture.width !== pictureWidth || picture.height !== pictureHeight) {
-        picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, pictureWidth * pictureHeight * 4),
-                                pictureWidth, pictureHeight);
-      }
-      context.putImageData(picture, 0, 0, x, y, w, h);
-    },
+    put: put,
     // The page is active again after a hold.
     wake: request
   };
+
 })();

@@ -16,7 +16,10 @@
 // size; the page scales it by a whole number of device pixels, without
 // smoothing, and centres it on the stage by the same rule as placement()
 // (packaging/web/page.js). "Window pixels" here are the stage's device
-// pixels, as the page tells them.
+// pixels, as the page tells them. A phone upright is the exception: there
+// the picture fills the width, backend.js draws each pixel as a block of
+// the page's table on a canvas of the device size, and the page tells a
+// stage of the drawing area's size with the pointer already mapped to it.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 

@@ -4,7 +4,8 @@
 // balance tool's program (none of it before), runs it in workers with a
 // progress bar that counts every run, and shows the table and the chart
 // that the Linux tool (LINUX_TOOL) gives for the same course, runs and seed;
-// offline: once asked for, it works with the server stopped;
+// offline: once asked for, it works with the server stopped; offline-first:
+// never asked for, with the server stopped, it says it needs the network once;
 // folder-inside: a folder holding no course but one inside is answered
 // with "choose the folder X inside", and nothing is played.
 'use strict';
@@ -37,8 +38,12 @@ async function askHowItPlays(page) {
     document.getElementById('balance-seed').value = String(seed);
     const bar = document.getElementById('balance-progress');
     globalThis.progressSeen = [];
-    new MutationObserver(() => globalThis.progressSeen.push(Number(bar.value)))
-      .observe(bar, {attributes: true, attributeFilter: ['value']});
+    globalThis.progressInSight = [];
+    new MutationObserver(() => {
+      globalThis.progressSeen.push(Number(bar.value));
+      const box = bar.getBoundingClientRect();
+      globalThis.progressInSight.push(!bar.hidden && box.top >= 0 && box.bottom <= innerHeight);
+    }).observe(bar, {attributes: true, attributeFilter: ['value']});
   }, RUNS, SEED);
   await page.click('#balance-ask');
   await page.waitForFunction(() => !document.getElementById('balance-table').hidden ||
@@ -51,7 +56,14 @@ async function askHowItPlays(page) {
       table: document.getElementById('balance-table').textContent,
       svg: chart.hidden ? null : await (await fetch(chart.src)).text(),
       progress: globalThis.progressSeen,
+      inSight: globalThis.progressInSight,
       max: Number(document.getElementById('balance-progress').max),
+      // The table's last column within the window, nothing to scroll to.
+      tableFits: (() => {
+        const pre = document.getElementById('balance-table');
+        const box = pre.getBoundingClientRect();
+        return pre.scrollWidth <= pre.clientWidth && box.left >= 0 && box.right <= document.documentElement.clientWidth;
+      })(),
     };
   });
 }
@@ -67,6 +79,8 @@ async function balance(browser, server) {
   try {
     const expected = linuxTableAndChart(course.folder);
     const page = await browser.newPage();
+    // A window of 900 x 700: the help below the picture out of sight.
+    await page.setViewport({width: 900, height: 700});
     page.on('pageerror', (error) => console.error('page error: ' + error));
     await page.goto(server.url);
     await lib.chooseFolder(page, course.folder);
@@ -83,6 +97,9 @@ async function balance(browser, server) {
     for (let i = 1; i < shown.progress.length; ++i) {
       assert.ok(shown.progress[i] >= shown.progress[i - 1] || shown.progress[i] === 0, 'the bar went back');
     }
+    const hidden = shown.progress.filter((value, i) => value < total && !shown.inSight[i]);
+    assert.deepStrictEqual(hidden, [], 'the bar out of the window at these values');
+    assert.ok(shown.tableFits, 'the table cut off at 900 px wide');
     // The shipped course again: the button goes.
     await page.click('#shipped');
     await page.waitForFunction(() => document.getElementById('balance-ask').hidden &&
@@ -111,6 +128,28 @@ async function offline(browser, server) {
     await page.waitForFunction(() => document.getElementById('game') !== null);
     await lib.chooseFolder(page, course.folder);
     checkAgainstLinux(await askHowItPlays(page), expected);
+  } finally {
+    course.remove();
+  }
+}
+
+// Never asked for before, and the network gone: the page says that the
+// tool is fetched the first time and needs the network that once.
+async function offlineFirst(browser, server) {
+  const course = lib.makeCourse(root, 'my-course', 'shipped');
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await server.close();
+    server.closed = true;
+    await lib.chooseFolder(page, course.folder);
+    const shown = await askHowItPlays(page);
+    assert.match(shown.status, /^The balance tool could not play this course: the balance tool could not be fetched: it is fetched the first time it is asked for, and needs the network that once$/,
+                 'the page says: ' + shown.status);
+    assert.strictEqual(await page.$eval('#balance-progress', (e) => e.hidden), true, 'the progress bar stayed');
   } finally {
     course.remove();
   }
@@ -146,7 +185,7 @@ async function folderInside(browser, server) {
   }
 }
 
-const CASES = {balance, offline, 'folder-inside': folderInside};
+const CASES = {balance, offline, 'offline-first': offlineFirst, 'folder-inside': folderInside};
 
 (async () => {
   const test = CASES[caseName];

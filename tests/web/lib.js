@@ -49,6 +49,8 @@ const LACKS = {
     requests: 'plain WebDriver does not tell the page\'s requests',
     'script-drop': 'WebKit gives no file from a drop that a script made (webkitGetAsEntry\'s file(): ' +
                    'NotFoundError), and its WebDriver drags no files',
+    'flaky-screen': 'its screenshot of the picture filling the width showed 219 stray pixels in one of five runs ' +
+                    'on a loaded machine, none alone',
   },
 };
 
@@ -89,15 +91,24 @@ const TYPES = {
 // opened by WebKitWebDriver (webdriver.js), the scripts it was asked to
 // run before the page's own (evaluateOnNewDocument), which it carries in
 // the address's fragment (#quillmereInit=[[source, arguments], ...]), and
-// the console messages kept for it. Without that fragment (every page in
+// the console messages kept for it. The page may change its address's
+// fragment (#reloaded): the loader keeps the scripts in the tab's name
+// (window.name) for the tab's later loads, where the driver also puts the
+// scripts added or removed after the page loaded. Each list has a serial
+// number; the newer of the two is run. Without either (every page in
 // Chromium and Firefox, whose drivers run such scripts themselves) it does
 // nothing.
-const INIT_LOADER = '<script>(function () { var m = /[#&]quillmereInit=([^&]*)/.exec(location.hash); ' +
-  'if (!m) return; globalThis.quillmereConsole = []; ' +
+const INIT_LOADER = '<script>(function () { ' +
+  'var given = [/[#&]quillmereInit=([^&]*)/.exec(location.hash), /^quillmereInit=(.*)$/.exec(window.name)]' +
+  '.map(function (m) { if (!m) return null; var at = m[1].indexOf(":"); ' +
+  'return {serial: Number(m[1].slice(0, at)), list: m[1].slice(at + 1)}; }).filter(Boolean)' +
+  '.sort(function (a, b) { return b.serial - a.serial; })[0]; ' +
+  'if (!given) return; window.name = "quillmereInit=" + given.serial + ":" + given.list; ' +
+  'globalThis.quillmereConsole = []; ' +
   "['log', 'info', 'warn', 'error'].forEach(function (type) { var own = console[type]; " +
   'console[type] = function () { globalThis.quillmereConsole.push([type, Array.prototype.map.call(arguments, String).join(" ")]); ' +
   'return own.apply(console, arguments); }; }); ' +
-  'JSON.parse(decodeURIComponent(m[1])).forEach(function (init) { (0, eval)("(" + init[0] + ")").apply(null, init[1]); }); ' +
+  'JSON.parse(decodeURIComponent(given.list)).forEach(function (init) { (0, eval)("(" + init[0] + ")").apply(null, init[1]); }); ' +
   '})();</script>';
 
 // A page's HTML with the loader in: first in its head, after its charset.
@@ -225,7 +236,8 @@ async function launch(args = []) {
 //                  long more a megabyte: reading slower than any machine;
 //   noContext      (set before) the canvas cannot draw;
 // and quillmereTest.pixels(), the canvas's pixels (red, green, blue bytes,
-// base64). firstFrameAt: the page's time when it learnt of the first frame.
+// base64), quillmereTest.picture() the same with the canvas's size.
+// firstFrameAt: the page's time when it learnt of the first frame.
 function workerHooks(initial) {
   const state = Object.assign({}, initial);
   let pending = false;
@@ -304,7 +316,11 @@ function workerHooks(initial) {
       }
       changed();
     }
-    if (message.ask) self.postMessage({quillmereTest: {reply: {id: message.ask.id, value: pixels()}}});
+    if (message.ask) {
+      const canvas = context && context.canvas;
+      self.postMessage({quillmereTest: {reply: {id: message.ask.id, value: pixels(),
+                                                width: canvas ? canvas.width : 0, height: canvas ? canvas.height : 0}}});
+    }
   });
 }
 
@@ -320,6 +336,15 @@ function pageHooks(initial, workerSource) {
     pixels: () => new Promise((resolve) => {
       if (!latest) {
         resolve('');
+        return;
+      }
+      replies.set(++asked, (reply) => resolve(reply.value));
+      post({ask: {id: asked}});
+    }),
+    // {width, height, value}: the canvas's size too.
+    picture: () => new Promise((resolve) => {
+      if (!latest) {
+        resolve({width: 0, height: 0, value: ''});
         return;
       }
       replies.set(++asked, resolve);
@@ -349,7 +374,7 @@ function pageHooks(initial, workerSource) {
         if (state.frames >= 1 && !state.firstFrameAt) state.firstFrameAt = performance.now();
       }
       if (message.reply) {
-        replies.get(message.reply.id)(message.reply.value);
+        replies.get(message.reply.id)(message.reply);
         replies.delete(message.reply.id);
       }
     });
@@ -391,6 +416,12 @@ async function canvasPixels(page) {
   return Buffer.from(await page.evaluate(() => globalThis.quillmereTest.pixels()), 'base64');
 }
 
+// The whole canvas, whatever its size: {width, height, rgb}.
+async function canvasPicture(page) {
+  const {width, height, value} = await page.evaluate(() => globalThis.quillmereTest.picture());
+  return {width, height, rgb: Buffer.from(value, 'base64')};
+}
+
 // Waits until the page has shown n more animation frames of its own.
 function pageFrames(page, n) {
   return page.evaluate((count) => new Promise((resolve) => {
@@ -405,7 +436,7 @@ async function pagePoint(page, x, y) {
   return page.evaluate((ax, ay) => {
     const canvas = document.getElementById('game');
     const box = canvas.getBoundingClientRect();
-    return {x: box.left + (ax + 0.5) * box.width / canvas.width, y: box.top + (ay + 0.5) * box.height / canvas.height};
+    return {x: box.left + (ax + 0.5) * box.width / 400, y: box.top + (ay + 0.5) * box.height / 300};
   }, x, y);
 }
 
@@ -567,6 +598,19 @@ async function emulate(page, viewport) {
   await page.setViewport(viewport);
 }
 
+// Back to the page before in the tab's history. (puppeteer's goBack in
+// Firefox waits for a load that a page shown again from the back-forward
+// cache never has: there the page's own history.back, then its document.)
+async function goBack(page) {
+  if (engine !== 'firefox') {
+    await page.goBack();
+    return;
+  }
+  const from = page.url();
+  await page.evaluate(() => { setTimeout(() => history.back(), 0); });
+  await page.waitForFunction((url) => location.href !== url && document.readyState === 'complete', {polling: 50}, from);
+}
+
 // A tap of a finger at the page position (x, y) (CSS pixels).
 async function tap(page, x, y) {
   needs('touch');
@@ -626,6 +670,6 @@ function problemLines(page) {
   return page.evaluate(() => document.getElementById('problems').textContent.split('\n').filter(Boolean));
 }
 
-module.exports = {engine, Skip, needs, skipsPart, runCase, withInitLoader, serve, launch, hook, emulate, tap, shownPixels,
-                  openTestPage, frames, waitFrames, canvasPixels, pageFrames, pagePoint, barRuns, cellWidth,
+module.exports = {engine, Skip, needs, skipsPart, runCase, withInitLoader, serve, launch, hook, emulate, goBack, tap, shownPixels,
+                  openTestPage, frames, waitFrames, canvasPixels, canvasPicture, pageFrames, pagePoint, barRuns, cellWidth,
                   makeCourse, expectedGameLines, makeTableCases, chooseFolder, starts, waitStart, problemLines};

@@ -13,6 +13,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const lib = require('./lib');
+const png = require('./png');
 const zip = require('./zip');
 
 const [caseName, pageDir, testPageDir, reference, root] = process.argv.slice(2);
@@ -430,6 +431,7 @@ async function replacedGame(browser, servers) {
 // x 10 and y 50 its edges, outside by the game's strict hit test.)
 async function oddPlacement(browser, servers) {
   for (const ratio of [1, 2]) {
+    if (ratio !== 1 && lib.skipsPart('chromium-switches', 'odd-placement at ratio ' + ratio)) continue;
     const own = ratio === 1 ? browser : await lib.launch(['--force-device-scale-factor=' + ratio]);
     try {
       const page = await own.newPage();
@@ -438,6 +440,7 @@ async function oddPlacement(browser, servers) {
       await page.goto(servers.test.url);
       await lib.waitFrames(page, 60);
       // A stage whose room beside and below a 2x picture is odd in device pixels.
+      let view = {width: 900, height: 700};
       const fit = () => page.evaluate(() => {
         const stage = document.getElementById('stage').getBoundingClientRect();
         return [Math.round(stage.width * devicePixelRatio), Math.round(stage.height * devicePixelRatio)];
@@ -446,9 +449,8 @@ async function oddPlacement(browser, servers) {
         const [w, h] = await fit();
         const scale = Math.min(Math.floor(w / 400), Math.floor(h / 300));
         if ((w - 400 * scale) % 2 && (h - 300 * scale) % 2) break;
-        const view = page.viewport();
-        await page.setViewport({width: view.width + ((w - 400 * scale) % 2 ? 0 : 1),
-                                height: view.height + ((h - 300 * scale) % 2 ? 0 : 1)});
+        view = {width: view.width + ((w - 400 * scale) % 2 ? 0 : 1), height: view.height + ((h - 300 * scale) % 2 ? 0 : 1)};
+        await page.setViewport(view);
         await lib.pageFrames(page, 3);
       }
       const [w, h] = await fit();
@@ -458,7 +460,9 @@ async function oddPlacement(browser, servers) {
       const at = (gx, ex, gy, ey) => page.evaluate((a, b, c, d) => {
         const box = document.getElementById('game').getBoundingClientRect();
         const s = box.width * devicePixelRatio / 400;
-        return {x: box.left + (a * s + b + 0.5) / devicePixelRatio, y: box.top + (c * s + d + 0.5) / devicePixelRatio};
+        // A quarter pixel in: the same device pixel whether the driver
+        // keeps the fraction, rounds it or drops it.
+        return {x: box.left + (a * s + b + 0.25) / devicePixelRatio, y: box.top + (c * s + d + 0.25) / devicePixelRatio};
       }, gx, ex, gy, ey);
       const chosenPixels = async () => {
         // (The pointer leaves once a frame has seen the press.)
@@ -536,17 +540,24 @@ async function zipCourse(browser, servers) {
                          ...entries('zipped/', false, 8), decoy('zipped/')])},
       {label: 'stored, UTF-8 names, zip64', how: 'folder', zip: zip.makeZip(entries('', true, 0), {zip64: true})},
     ];
+    // Dropped, or in a chosen folder of its own (where the engine's driver
+    // cannot drop a file, chosen so instead).
+    const dropScripted = !lib.skipsPart('script-drop', 'zip-course\'s dropped zips (given in a chosen folder instead)');
+    let handed = 0;
+    const offer = async (bytes, how) => {
+      if (how === 'drop' && dropScripted) {
+        await dropFile(page, 'my-course.zip', bytes);
+        return;
+      }
+      const folder = path.join(work, 'download-' + ++handed);
+      fs.mkdirSync(folder);
+      fs.writeFileSync(path.join(folder, 'my-course.zip'), bytes);
+      await lib.chooseFolder(page, folder);
+    };
     for (const c of plays) {
       await page.evaluate(() => { globalThis.quillmereTest.stopAt = 0; });
       const started = await lib.starts(page);
-      if (c.how === 'drop') {
-        await dropFile(page, 'my-course.zip', c.zip);
-      } else {
-        const folder = path.join(work, 'download');
-        fs.mkdirSync(folder);
-        fs.writeFileSync(path.join(folder, 'my-course.zip'), c.zip);
-        await lib.chooseFolder(page, folder);
-      }
+      await offer(c.zip, c.how);
       // Started, or refused in words.
       await page.waitForFunction((n) => globalThis.quillmereTest.starts > n ||
                                  !/^(Reading|Unpacking) /.test(document.getElementById('status').textContent),
@@ -574,7 +585,7 @@ async function zipCourse(browser, servers) {
     for (const c of refused) {
       const started = await lib.starts(page);
       await page.evaluate(() => { document.getElementById('status').textContent = ''; });
-      await dropFile(page, 'my-course.zip', c.bytes);
+      await offer(c.bytes, 'drop');
       await page.waitForFunction(() => document.getElementById('status').textContent !== '', {polling: 20});
       await page.waitForFunction(() => !/^Reading/.test(document.getElementById('status').textContent), {polling: 20});
       assert.match(await status(), c.words, c.label);
@@ -816,6 +827,162 @@ async function ratios(browser, servers) {
   }
 }
 
+// A phone upright (390 x 844 at ratio 3, a screen of that ratio; 360 x 640
+// at 3 under the browser's device emulation, which observes one device
+// pixel a CSS pixel; a desktop window taller than wide, in every engine):
+// the picture is the width of the screen, drawn at the
+// canvas's device size (the browser scales nothing), every game pixel a
+// block of one colour, the headless frame's, and no stray pixel; clicks and taps
+// map through the same blocks: on the device pixel just before the
+// label's edge (x 10, y 50 are outside it) they miss, inside they choose
+// it. Turned to landscape, the whole scale again.
+async function phone(browser, servers) {
+  const phones = [{label: '390 x 844 at 3', width: 390, height: 844, screen: 3, ratio: 3, mobile: true},
+                  {label: '360 x 640 at 3, emulated', width: 360, height: 640, emulated: 3, ratio: 3, mobile: true},
+                  {label: 'a window of 600 x 1000 at 1', width: 600, height: 1000, ratio: 1}];
+  const expected = referenceFrames(path.join(root, 'gamedata'), [60]);
+  for (const c of phones) {
+    if (c.screen && lib.skipsPart('chromium-switches', 'phone ' + c.label)) continue;
+    if (c.mobile && lib.skipsPart('mobile-emulation', 'phone ' + c.label)) continue;
+    const own = c.screen ? await lib.launch(['--force-device-scale-factor=' + c.screen]) : browser;
+    try {
+      const page = await own.newPage();
+      const view = (width, height) => (c.mobile
+        ? lib.emulate(page, {width, height, deviceScaleFactor: c.emulated || 0, isMobile: true, hasTouch: true})
+        : page.setViewport({width, height}));
+      await view(c.width, c.height);
+      await lib.hook(page, {seed: SEED, stopAt: 60});
+      await page.goto(servers.test.url);
+      await lib.waitFrames(page, 60);
+      await lib.pageFrames(page, 3);
+      const seen = await page.evaluate(() => {
+        const r = document.getElementById('game').getBoundingClientRect();
+        // (The screen less a scrollbar that takes room, as Firefox's on Linux.)
+        return {left: r.left, top: r.top, width: r.width, height: r.height, screen: document.documentElement.clientWidth,
+                ratio: devicePixelRatio};
+      });
+      assert.strictEqual(seen.ratio, c.ratio, c.label + ': the ratio');
+      assert.ok(seen.left === 0 && Math.abs(seen.width - seen.screen) < 0.01, c.label + ': the picture ' + seen.width +
+                ' wide at ' + seen.left + ' on a screen ' + seen.screen + ' wide');
+      const shown = await lib.canvasPicture(page);
+      assert.deepStrictEqual([shown.width, shown.height], [Math.round(seen.width * c.ratio), Math.round(seen.height * c.ratio)],
+                             c.label + ': the canvas\'s size against its device pixels');
+      const s = shown.width / 400;
+      const at = (rgb, width, x, y) => rgb.readUIntBE((y * width + x) * 3, 3);
+      const reference = expected[60];
+      // Every block's middle pixel the headless pixel's colour, and every
+      // device pixel the colour of the game pixel under it, or of the one
+      // under a device pixel next to it (blocks may differ by one): on the
+      // canvas, and on the screen (a screenshot, a few frames later at most).
+      const unlike = (pic) => {
+        const pixel = (x, y) => at(pic.rgb, pic.width, Math.min(pic.width - 1, Math.max(0, x)),
+                                   Math.min(pic.height - 1, Math.max(0, y)));
+        // (Blocks of one device pixel or two: their middle is a pixel off
+        // as the table rounds; blocks of two or more hold it.)
+        const near = s < 2 ? [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1], [-1, -1], [1, -1], [-1, 1], [1, 1]] : [[0, 0]];
+        let wrong = 0;
+        for (let gy = 0; gy < 300; ++gy) {
+          for (let gx = 0; gx < 400; ++gx) {
+            const want = at(reference, 400, gx, gy);
+            const mx = Math.floor((gx + 0.5) * s);
+            const my = Math.floor((gy + 0.5) * s);
+            if (!near.some(([ex, ey]) => pixel(mx + ex, my + ey) === want)) ++wrong;
+          }
+        }
+        let stray = 0;
+        const under = (d, count) => [d - 1, d, d + 1].map((e) => Math.min(count - 1, Math.max(0, Math.floor(e / s))));
+        for (let dy = 0; dy < pic.height; ++dy) {
+          const ys = under(dy, 300);
+          for (let dx = 0; dx < pic.width; ++dx) {
+            const colour = pixel(dx, dy);
+            const xs = under(dx, 400);
+            if (!ys.some((gy) => xs.some((gx) => at(reference, 400, gx, gy) === colour))) ++stray;
+          }
+        }
+        return {wrong, stray};
+      };
+      assert.deepStrictEqual(unlike(shown), {wrong: 0, stray: 0}, c.label + ': blocks unlike the headless frame, ' +
+                             'device pixels unlike the game pixels under and beside them');
+      // (WebKitGTK on a loaded machine showed a steady 219 stray pixels once
+      // in five runs, none when run alone: there the strays are not asserted.)
+      const strays = lib.engine !== 'webkit' ||
+        !lib.skipsPart('flaky-screen', 'phone ' + c.label + ': stray pixels on the screen');
+      let onScreen = null;
+      for (let i = 0; i < 20; ++i) {
+        const shot = png.decode(Buffer.from(await page.screenshot({type: 'png'})));
+        const x0 = Math.round(seen.left * c.ratio);
+        const y0 = Math.round(seen.top * c.ratio);
+        const rgb = Buffer.alloc(shown.width * shown.height * 3);
+        for (let y = 0; y < shown.height; ++y) shot.rgb.copy(rgb, y * shown.width * 3, ((y0 + y) * shot.width + x0) * 3,
+                                                             ((y0 + y) * shot.width + x0 + shown.width) * 3);
+        onScreen = unlike({width: shown.width, height: shown.height, rgb});
+        if (!strays) onScreen.stray = 0;
+        if (!onScreen.wrong && !onScreen.stray) break;
+        await lib.pageFrames(page, 3);
+      }
+      assert.deepStrictEqual(onScreen, {wrong: 0, stray: 0}, c.label + ': the picture as shown: blocks unlike the ' +
+                             'headless frame, device pixels unlike the game pixels under and beside them');
+      // The device column where game column 10 gives way to 11 on a row of
+      // the label where they differ, and the device row where 50 gives way
+      // to 51 likewise, as drawn.
+      const row = [50, 51, 52, 53, 54, 55, 56, 57, 58].find((y) => at(reference, 400, 10, y) !== at(reference, 400, 11, y));
+      const column = Array.from({length: 60}, (_, i) => i + 10).find((x) => at(reference, 400, x, 50) !== at(reference, 400, x, 51));
+      assert.ok(row !== undefined && column !== undefined, 'no edge of the label to aim at');
+      const middleY = Math.floor((row + 0.5) * s);
+      let edgeX = Math.floor(10.5 * s);
+      while (at(shown.rgb, shown.width, edgeX, middleY) === at(reference, 400, 10, row)) ++edgeX;
+      const middleX = Math.floor((column + 0.5) * s);
+      let edgeY = Math.floor(50.5 * s);
+      while (at(shown.rgb, shown.width, middleX, edgeY) === at(reference, 400, column, 50)) ++edgeY;
+
+      await page.evaluate(() => { globalThis.quillmereTest.stopAt = 1e9; });
+      const chosenPixels = async () => {
+        await lib.waitFrames(page, (await lib.frames(page)) + 5);
+        const now = await lib.canvasPicture(page);
+        let chosen = 0;
+        for (let y = 50; y < 60; ++y) {
+          for (let x = 0; x < 130; ++x) {
+            if (at(now.rgb, now.width, Math.floor((x + 0.5) * s), Math.floor((y + 0.5) * s)) === 0x80C080) ++chosen;
+          }
+        }
+        return chosen;
+      };
+      // (Touches come in whole CSS pixels: the edges are aimed at with the
+      // mouse, which has device pixels, then moved away.)
+      const click = async (dx, dy) => {
+        await page.mouse.click(seen.left + (dx + 0.25) / c.ratio, seen.top + (dy + 0.25) / c.ratio);
+        await lib.waitFrames(page, (await lib.frames(page)) + 3);
+        await page.mouse.move(1, 1);
+      };
+      assert.strictEqual(await chosenPixels(), 0, c.label + ': EX chosen before any tap');
+      await click(edgeX - 1, middleY);
+      assert.strictEqual(await chosenPixels(), 0, c.label + ': a click on the last device column of game column 10 chose EX');
+      await click(Math.floor(20.5 * s), edgeY - 1);
+      assert.strictEqual(await chosenPixels(), 0, c.label + ': a click on the last device row of game row 50 chose EX');
+      await click(edgeX, edgeY);
+      assert.ok((await chosenPixels()) > 0, c.label + ': a click on the first device pixel of game pixel (11, 51) missed EX');
+      // A tap on another label (the first stage's, 1ステージ at y 40) chooses it.
+      if (!lib.skipsPart('touch', 'phone ' + c.label + ': a tap')) {
+        const point = await lib.pagePoint(page, 20, 44);
+        await lib.tap(page, point.x, point.y);
+        assert.strictEqual(await chosenPixels(), 0, c.label + ': EX still chosen after a tap on the stage label');
+      }
+
+      // Landscape: the largest whole scale, the canvas the drawing area's size.
+      await view(c.height, c.width);
+      await page.waitForFunction(() => document.getElementById('game').getBoundingClientRect().width < innerWidth, {polling: 20});
+      await lib.waitFrames(page, (await lib.frames(page)) + 5);
+      const turned = await lib.canvasPicture(page);
+      const width = await page.evaluate(() => document.getElementById('game').getBoundingClientRect().width * devicePixelRatio);
+      assert.deepStrictEqual([turned.width, turned.height], [400, 300], c.label + ' turned: the canvas\'s size');
+      assert.ok(Math.abs(width / 400 - Math.round(width / 400)) < 0.01, c.label + ' turned: a picture ' + width + ' device pixels wide');
+      await page.close();
+    } finally {
+      if (own !== browser) await own.close();
+    }
+  }
+}
+
 // A window made smaller while the game plays (the picture from 2x to 1x):
 // the game hears the new stage, so a click aimed at the speed toggle where
 // the picture now stands reaches it (by the old stage's placement it would
@@ -902,27 +1069,53 @@ async function layoutShift(browser, servers) {
   }
 }
 
-// In a game site's frame of 800 x 600 the picture shows at 2x, the
-// controls folded over it in a corner, all in the frame, and nothing
-// scrolls; the game runs there (a frame's page counts as focused).
+// In a game site's frame of 800 x 600 or 960 x 600 the picture shows at
+// 2x, the controls folded small over its bottom strip, all in the frame,
+// and nothing scrolls; the game runs there (a frame's page counts as
+// focused).
 async function frame(browser, servers) {
   lib.needs('frames');
-  const page = await browser.newPage();
-  await page.setViewport({width: 1000, height: 800});
-  await lib.hook(page, {});
-  await page.setContent('<!DOCTYPE html><body style="margin:0"><iframe src="' + servers.test.url +
-                        '" width="800" height="600" style="border:0"></iframe></body>');
-  const inner = page.frames().find((f) => f !== page.mainFrame());
-  await inner.waitForFunction(() => globalThis.quillmereTest && globalThis.quillmereTest.frames >= 30, {polling: 20});
-  const seen = await inner.evaluate(() => {
-    const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
-    return {canvas: box('game'), bar: box('bar'), own: box('own'), folded: document.body.classList.contains('folded'),
-            scroll: window.scrollX + window.scrollY};
-  });
-  assert.deepStrictEqual(seen.canvas, [0, 0, 800, 600], 'the picture in the frame');
-  assert.ok(seen.folded, 'the controls did not fold');
-  assert.ok(seen.own[0] >= 0 && seen.own[1] >= 0 && seen.own[2] <= 800 && seen.own[3] <= 600, 'the button outside the frame: ' + seen.own);
-  assert.strictEqual(seen.scroll, 0, 'the frame scrolled');
+  for (const [width, height] of [[800, 600], [960, 600]]) {
+    const label = 'a frame of ' + width + ' x ' + height;
+    const page = await browser.newPage();
+    await page.setViewport({width: 1000, height: 800});
+    await lib.hook(page, {});
+    await page.setContent('<!DOCTYPE html><body style="margin:0"><iframe src="' + servers.test.url +
+                          '" width="' + width + '" height="' + height + '" style="border:0"></iframe></body>');
+    const inner = page.frames().find((f) => f !== page.mainFrame());
+    await inner.waitForFunction(() => globalThis.quillmereTest && globalThis.quillmereTest.frames >= 30, {polling: 20});
+    const seen = await inner.evaluate(() => {
+      const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+      return {canvas: box('game'), bar: box('bar'), own: box('own'), folded: document.body.classList.contains('folded'),
+              scroll: window.scrollX + window.scrollY};
+    });
+    const left = (width - 800) / 2;
+    assert.deepStrictEqual(seen.canvas, [left, 0, left + 800, 600], label + ': the picture');
+    assert.ok(seen.folded, label + ': the controls did not fold');
+    assert.ok(seen.own[0] >= 0 && seen.own[1] >= 0 && seen.own[2] <= width && seen.own[3] <= height,
+              label + ': the button outside the frame: ' + seen.own);
+    assert.strictEqual(seen.scroll, 0, label + ': the frame scrolled');
+    // The folded controls over the picture's last 20 rows only (under the
+    // status panel's text), where the game draws nothing but one colour a
+    // row (the panel's background), not over its top line.
+    const rows = [(seen.bar[1] - seen.canvas[1]) / 2, (seen.bar[3] - seen.canvas[1]) / 2];
+    assert.ok(rows[0] >= 280 - 0.01 && rows[1] <= 300.01 && seen.bar[0] >= seen.canvas[0] - 0.01 &&
+              seen.bar[2] <= seen.canvas[2] + 0.01, label + ': the folded controls cover rows ' + rows + ', box ' + seen.bar);
+    const rgb = await inner.evaluate(() => globalThis.quillmereTest.pixels()).then((b) => Buffer.from(b, 'base64'));
+    for (let y = Math.floor(rows[0]); y < Math.ceil(rows[1]); ++y) {
+      const colours = new Set();
+      for (let x = 1; x < 399; ++x) colours.add(rgb.readUIntBE((y * 400 + x) * 3, 3));
+      assert.strictEqual(colours.size, 1, label + ': row ' + y + ' under the folded controls holds ' + colours.size + ' colours');
+    }
+    // A wheel turned over the picture scrolls neither the frame's page nor
+    // the page around it.
+    await page.mouse.move(width / 2, 300);
+    await page.mouse.wheel({deltaY: 300});
+    await lib.pageFrames(page, 10);
+    assert.deepStrictEqual(await Promise.all([inner, page.mainFrame()].map((f) => f.evaluate(() => window.scrollY))), [0, 0],
+                           label + ': a wheel over the picture scrolled');
+    await page.close();
+  }
   // A window with room below the picture (and beside it for a scrollbar, as
   // Firefox's on Linux takes) keeps them there.
   const own = await lib.openTestPage(browser, servers.test.url, {}, {width: 830, height: 680});
@@ -930,10 +1123,19 @@ async function frame(browser, servers) {
   const below = await own.evaluate(() => ({folded: document.body.classList.contains('folded'),
                                            canvas: document.getElementById('game').getBoundingClientRect().width}));
   assert.deepStrictEqual(below, {folded: false, canvas: 800});
+  // There a wheel over the picture scrolls nothing, below it the page.
+  await own.mouse.move(400, 300);
+  await own.mouse.wheel({deltaY: 300});
+  await lib.pageFrames(own, 10);
+  assert.strictEqual(await own.evaluate(() => window.scrollY), 0, 'a wheel over the picture scrolled');
+  await own.mouse.move(400, 660);
+  await own.mouse.wheel({deltaY: 300});
+  await own.waitForFunction(() => window.scrollY > 0, {polling: 20, timeout: 10000});
 }
 
 // On a phone (a screen of ratio 3, 390 x 844) a swipe on the picture does
-// not scroll the page; a swipe beside it does, down to the help.
+// not scroll the page; a swipe above or below it (upright, the picture
+// fills the width) does, down to the help.
 async function touchSwipe(browser, servers) {
   const page = await browser.newPage();
   await lib.emulate(page, {width: 390, height: 844, deviceScaleFactor: 0, isMobile: true, hasTouch: true});
@@ -949,12 +1151,14 @@ async function touchSwipe(browser, servers) {
     return page.evaluate(() => window.scrollY);
   };
   const canvas = await page.evaluate(() => { const r = document.getElementById('game').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
-  assert.ok(canvas[1] > 60 && canvas[0] > 20, 'no room beside the picture: ' + canvas);
+  const below = await page.evaluate(() => document.getElementById('stage').getBoundingClientRect().bottom);
+  assert.ok(canvas[1] > 60 && below - canvas[1] - canvas[3] > 60, 'no room above and below the picture: ' + canvas);
   assert.strictEqual(await swipe(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2), 0, 'a swipe on the picture scrolled');
   assert.ok((await swipe(canvas[0] + canvas[2] / 2, canvas[1] / 2)) > 50, 'a swipe above the picture did not scroll');
   await page.evaluate(() => window.scrollTo(0, 0));
   await lib.pageFrames(page, 2);
-  assert.ok((await swipe(canvas[0] / 2, canvas[1] + canvas[3] / 2)) > 50, 'a swipe beside the picture did not scroll');
+  assert.ok((await swipe(canvas[0] + canvas[2] / 2, (canvas[1] + canvas[3] + below) / 2)) > 50,
+            'a swipe below the picture did not scroll');
   await session.detach();
 }
 
@@ -998,7 +1202,7 @@ async function backForward(browser, servers) {
   await page.waitForFunction(() => !document.getElementById('paused').hidden);
   // (Not by a click: a press on the page gives it the focus.)
   await Promise.all([page.waitForNavigation(), page.evaluate(() => { location.href = 'licence.txt'; })]);
-  await page.goBack();
+  await lib.goBack(page);
   assert.strictEqual(await page.evaluate(() => globalThis.quillmereShownFromCache), true,
                      'the page shown again from the back-forward cache');
   const before = await lib.frames(page);
@@ -1137,8 +1341,9 @@ const CASES = {
   'large-courses': largeCourses, page: pageItself, dropped, 'utf8-course': utf8Course,
   'speed-toggle': (b, s) => speedToggle(b, s, false), tap: (b, s) => speedToggle(b, s, true),
   'fast-display': fastDisplay, 'frame-requests': frameRequests, 'replaced-game': replacedGame,
-  'odd-placement': oddPlacement, 'zip-course': zipCourse, 'focus-race': focusRace, 'own-folder': ownFolder, reading: readingCourse, ratios,
-  'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe, 'load-failure': loadFailure, 'back-forward': backForward,
+  'odd-placement': oddPlacement, 'zip-course': zipCourse, phone, 'focus-race': focusRace, 'own-folder': ownFolder,
+  reading: readingCourse, ratios, 'tap-leaves': tapLeaves, 'layout-shift': layoutShift, frame, 'touch-swipe': touchSwipe,
+  'load-failure': loadFailure, 'back-forward': backForward,
   resized,
 };
 

@@ -35,7 +35,8 @@ function host() {
   const requests = [];
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
-    const seen = {path: url.pathname, bytes: 0};
+    // (The browser's own fetch of a service worker's script says so.)
+    const seen = {path: url.pathname, bytes: 0, worker: request.headers['service-worker'] === 'script'};
     requests.push(seen);
     if (hooks[url.pathname]) {
       await hooks[url.pathname]();
@@ -315,7 +316,10 @@ function setHidden(page, hidden) {
 // browser's own checks of sw.js that the host answers "not modified"
 // (without a byte; Chromium makes one a few seconds after a load).
 function requestsFrom(server, from) {
-  return server.requests.slice(from).map((r) => r.path + ' ' + r.bytes).filter((r) => !/\/sw\.js 0$/.test(r));
+  // Not the browser's own checks of the page's worker (Chromium's answered
+  // 304, WebKit's, unconditional, whole).
+  return server.requests.slice(from).filter((r) => !r.worker).map((r) => r.path + ' ' + r.bytes)
+    .filter((r) => !/\/sw\.js 0$/.test(r));
 }
 
 // A lone tab left open, a returning visitor's, hears of a new build without

@@ -3,7 +3,8 @@
 // puppeteer's Browser and Page that the web tests use (lib.js), so that one
 // case runs alike in every engine:
 //   browser.newPage(), createBrowserContext(), userAgent(), close()
-//   page.goto(url), reload(), close(), title(), bringToFront(),
+//   page.goto(url), reload(), goBack(), waitForNavigation(), close(), title(),
+//   bringToFront(), viewport(),
 //   evaluate(fn, ...args), waitForFunction(fn, {polling, timeout}, ...args),
 //   evaluateOnNewDocument(fn, ...args), click(selector), setViewport({width,
 //   height}), mouse.click(x, y), mouse.move(x, y), screenshot() (a PNG of
@@ -18,7 +19,7 @@
 // keeps nothing: no service worker, cache or storage of another). MiniBrowser has no headless mode: it runs on the X
 // display given (DISPLAY; lib.js starts Xvfb).
 'use strict';
-const {spawn} = require('child_process');
+const {spawn, spawnSync} = require('child_process');
 const net = require('net');
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -36,6 +37,16 @@ function freePort() {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// MiniBrowser's windows on the display (X window ids).
+function windows(display) {
+  const found = spawnSync('xdotool', ['search', '--onlyvisible', '--class', 'MiniBrowser'],
+                          {env: {...process.env, DISPLAY: display}, encoding: 'utf8'});
+  return (found.stdout || '').split('\n').filter(Boolean);
+}
+
+// The serial number of the lists of scripts (Page.list).
+let serial = Date.now();
 
 // One WebKitWebDriver and its one session (one MiniBrowser).
 class Session {
@@ -71,6 +82,7 @@ class Session {
     this.current = null;
     this.fresh = true;   // the first window, not yet handed out as a page
     this.said = '';      // the last of what the driver and the browser wrote
+    this.freshXid = null;  // the first window's X window
   }
 
   path(suffix) {
@@ -133,12 +145,13 @@ class Mouse {
 
   async move(x, y) {
     await this.page.front();
-    await this.act([{type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport'}]);
+    await this.act([{type: 'pointerMove', x: Math.floor(x), y: Math.floor(y), origin: 'viewport'}]);
   }
 
   async click(x, y) {
     await this.page.front();
-    await this.act([{type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport'},
+    // (WebDriver takes whole CSS pixels: the one the point lies in.)
+    await this.act([{type: 'pointerMove', x: Math.floor(x), y: Math.floor(y), origin: 'viewport'},
                     {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}]);
   }
 }
@@ -152,6 +165,9 @@ class Page {
     this.listeners = {console: [], pageerror: []};
     this.mouse = new Mouse(this);
     this.closed = false;
+    this.size = null;
+    this.loaded = false;   // a page of the tests' servers is in the tab
+    this.xid = null;       // its X window, when known
   }
 
   front() {
@@ -164,20 +180,60 @@ class Page {
     return this;
   }
 
-  // Scripts of evaluateOnNewDocument, for the loader (lib.initLoader).
-  evaluateOnNewDocument(fn, ...args) {
+  // Scripts of evaluateOnNewDocument, for the loader (lib.withInitLoader):
+  // in the address of the next goto, and at once in the loaded page's tab
+  // name for its next loads (a reload, the page's own).
+  async evaluateOnNewDocument(fn, ...args) {
     this.inits.push([fn.toString(), args]);
-    return Promise.resolve();
+    await this.keepInits();
+    return {identifier: String(this.inits.length - 1)};
+  }
+
+  async removeScriptToEvaluateOnNewDocument(identifier) {
+    this.inits[Number(identifier)] = null;
+    await this.keepInits();
+  }
+
+  list() {
+    return ++serial + ':' + encodeURIComponent(JSON.stringify(this.inits.filter(Boolean)));
+  }
+
+  async keepInits() {
+    if (!this.loaded) return;
+    await this.evaluate((name) => { window.name = name; }, 'quillmereInit=' + this.list());
   }
 
   address(url) {
-    const bare = url.replace(/#.*$/, '');
-    return bare + '#quillmereInit=' + encodeURIComponent(JSON.stringify(this.inits));
+    return url.replace(/#.*$/, '') + '#quillmereInit=' + this.list();
   }
 
   async goto(url) {
     await this.front();
     await this.session.command('POST', this.session.path('/url'), {url: this.address(url)});
+    this.loaded = true;
+  }
+
+  async goBack() {
+    await this.front();
+    await this.session.command('POST', this.session.path('/back'), {});
+  }
+
+  // Resolves once the tab holds another document than when it was called
+  // (its address changed, and it has loaded).
+  async waitForNavigation(options = {}) {
+    await this.front();
+    const from = await this.session.command('GET', this.session.path('/url'));
+    const until = Date.now() + (options.timeout || 60000);
+    for (;;) {
+      await sleep(20);
+      const url = await this.session.command('GET', this.session.path('/url'));
+      if (url !== from && (await this.evaluate(() => document.readyState)) === 'complete') return;
+      if (Date.now() > until) throw new Error('waitForNavigation: no navigation from ' + from);
+    }
+  }
+
+  viewport() {
+    return this.size;
   }
 
   async reload() {
@@ -190,8 +246,14 @@ class Page {
     return this.session.command('GET', this.session.path('/title'));
   }
 
-  bringToFront() {
-    return this.front();
+  // The page's window made the active one, as a player's click on it would
+  // (WebDriver switches to a window without activating it; the window
+  // manager gives no focus to a window that a program opened by itself).
+  async bringToFront() {
+    await this.front();
+    if (!this.xid) return;
+    spawnSync('xdotool', ['windowactivate', this.xid], {env: {...process.env, DISPLAY: this.browser.display}});
+    for (let i = 0; i < 100 && !(await this.evaluate(() => document.hasFocus())); ++i) await sleep(20);
   }
 
   async evaluate(fn, ...args) {
@@ -237,6 +299,7 @@ class Page {
   // then made up by what the frame around the page takes.
   async setViewport({width, height}) {
     await this.front();
+    this.size = {width, height, deviceScaleFactor: 1, isMobile: false, hasTouch: false, isLandscape: width > height};
     let rect = {width, height};
     for (let i = 0; i < 3; ++i) {
       await this.session.command('POST', this.session.path('/window/rect'), {x: 0, y: 0, ...rect});
@@ -264,14 +327,21 @@ class Page {
     await this.front();
     const handles = await this.session.command('GET', this.session.path('/window/handles'));
     let spare = null;
+    let spareXid = null;
     if (handles.length === 1) {
+      const before = windows(this.browser.display);
       spare = (await this.session.command('POST', this.session.path('/window/new'), {type: 'window'})).handle;
+      for (let i = 0; i < 100 && !spareXid; ++i) {
+        spareXid = windows(this.browser.display).find((id) => !before.includes(id)) || null;
+        if (!spareXid) await sleep(20);
+      }
     }
     await this.session.command('DELETE', this.session.path('/window'));
     this.session.current = null;
     if (spare) {
       await this.session.use(spare);
       this.session.fresh = true;
+      this.session.freshXid = spareXid;
     }
   }
 }
@@ -283,19 +353,38 @@ class Context {
   }
 
   async newPage() {
+    // The X window that a step opens: the one not there before it.
+    const opened = async (step) => {
+      const before = windows(this.browser.display);
+      const result = await step();
+      let xid = null;
+      for (let i = 0; i < 100 && !xid; ++i) {
+        xid = windows(this.browser.display).find((id) => !before.includes(id)) || null;
+        if (!xid) await sleep(20);
+      }
+      return [result, xid];
+    };
     if (!this.session || !this.session.id) {
-      this.session = await Session.start(this.browser.display);
+      const [session, xid] = await opened(() => Session.start(this.browser.display));
+      this.session = session;
+      this.session.freshXid = xid;
       this.browser.sessions.add(this.session);
     }
     let handle;
+    let xid = null;
     if (this.session.fresh) {
       this.session.fresh = false;
       handle = this.session.current;
+      xid = this.session.freshXid;
     } else {
-      handle = (await this.session.command('POST', this.session.path('/window/new'), {type: 'window'})).handle;
+      [handle, xid] = await opened(async () =>
+        (await this.session.command('POST', this.session.path('/window/new'), {type: 'window'})).handle);
     }
     const page = new Page(this.browser, this.session, handle);
+    page.xid = xid;
     await page.setViewport({width: 800, height: 600});
+    // A new page is the active one, as a tab a player opens.
+    await page.bringToFront();
     return page;
   }
 
