@@ -24,20 +24,15 @@ namespace {
 // and the panel.
 constexpr int menuRowsAbovePanel = (kStatusBarY - kMenuFirstRowY) / kMenuRowHeight;
 
-// The lines of spell.csv on which the table's own check found an error:
-// their cells are named already, and what the records made of them follows
-// from that. In order, for a binary search.
+// The lines of spell.csv on which the table's own check found an error
+// (those past its ten listed lines too): their cells are named already, and
+// what the records made of them follows from that.
 class FaultedLines {
 public:
-    FaultedLines() {
-        for (const CourseFinding& f : courseFindings)
-            if (f.error && f.line > 0 && f.file == "spell.csv") lines_.push_back(f.line);
-        std::sort(lines_.begin(), lines_.end());
+    bool has(std::uint32_t line) const {
+        const std::vector<std::uint32_t>& lines = spellReading.faultedLines;
+        return std::binary_search(lines.begin(), lines.end(), line);
     }
-    bool has(std::uint32_t line) const { return std::binary_search(lines_.begin(), lines_.end(), line); }
-
-private:
-    std::vector<std::uint32_t> lines_;
 };
 
 bool hasFinding(const std::string& file, std::uint32_t line, bool error) {

@@ -53,6 +53,9 @@ struct CsvReading {
     // The row of every line break inside quoted text, in order.
     std::vector<std::uint32_t> quotedBreakRows;
     std::vector<Unconverted> unconverted;
+    // The lines whose cells the course check found wrong (in order), so
+    // that what their records hold is not named again.
+    std::vector<std::uint32_t> faultedLines;
 
     // The line (1 = the first) that a row begins on.
     std::uint32_t lineOf(std::uint32_t row) const;

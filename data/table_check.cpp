@@ -272,7 +272,8 @@ std::string numberMistake(const char* text, bool commaSeparated) {
     return "";
 }
 
-void checkCells(const TableDescription& description, const CsvTable& table, const std::vector<CellPlace>& notWhole) {
+void checkCells(const TableDescription& description, const CsvTable& table, const std::vector<CellPlace>& notWhole,
+                std::vector<std::uint32_t>& faulted) {
     const char* const file = description.file;
     const TableColumn* const columns = description.columns;
     const std::uint32_t needed = description.required;
@@ -289,6 +290,7 @@ void checkCells(const TableDescription& description, const CsvTable& table, cons
         const std::uint32_t cells = table.cellsOf(row);
         const std::uint32_t line = reading.lineOf(row);
         if (rowEmpty(table, row)) {
+            faulted.push_back(line);
             empty.add(line, std::string(cells == 1 ? "the line is empty" : "the line holds only empty cells") +
                                 "; the game reads it as " + description.emptyLine + ": delete the line");
             continue;
@@ -297,6 +299,7 @@ void checkCells(const TableDescription& description, const CsvTable& table, cons
             std::string missing;
             for (std::uint32_t k = cells; k < needed; ++k)
                 missing += std::string(missing.empty() ? "" : ", ") + columns[k].name;
+            faulted.push_back(line);
             few.add(line, "the line has " + plural(cells, "cell", "cells") + "; the game reads " +
                               std::to_string(needed) + ", so " + missing +
                               (needed - cells == 1 ? " reads" : " read") + " as empty (0)");
@@ -310,6 +313,7 @@ void checkCells(const TableDescription& description, const CsvTable& table, cons
             for (std::uint32_t k = header; k < cells && !moved; ++k) moved = table.cell(row, k)[0] != '\0';
             const std::string counted =
                 "the line has " + std::to_string(cells) + " cells, the header " + std::to_string(header);
+            if (moved) faulted.push_back(line);
             if (moved)
                 shifted.add(line, counted + ": a comma inside a cell (a decimal comma, as in 1,5?) moves the cells "
                                             "after it one column on, so the game reads them in the wrong "
@@ -326,6 +330,7 @@ void checkCells(const TableDescription& description, const CsvTable& table, cons
             char value[64];
             bool whole = true;
             std::snprintf(value, sizeof value, "%.17g", parseNumber(text, &whole, reading.separator == ';'));
+            if (faulted.empty() || faulted.back() != line) faulted.push_back(line);
             numbers.add(line, std::string(columns[k].name) + " \"" + shownText(text) +
                                   "\" does not read wholly as a number; the game reads " + value +
                                   numberMistake(text, commaSeparated));
@@ -335,7 +340,9 @@ void checkCells(const TableDescription& description, const CsvTable& table, cons
 
 } // namespace
 
-void checkTable(const TableDescription& description, const CsvTable& table, const std::vector<CellPlace>& notWhole) {
+std::vector<std::uint32_t> checkTable(const TableDescription& description, const CsvTable& table,
+                                      const std::vector<CellPlace>& notWhole) {
+    std::vector<std::uint32_t> faulted;
     const char* const fileName = description.file;
     const CsvReading& reading = table.reading;
     if (!reading.folderName.empty())
@@ -345,7 +352,7 @@ void checkTable(const TableDescription& description, const CsvTable& table, cons
                        ", letter for letter");
     if (!reading.failure.empty()) {
         addFinding(fileName, 0, true, reading.failure);
-        return;
+        return faulted;
     }
     if (!reading.readError.empty()) addFinding(fileName, 0, true, reading.readError);
     if (reading.utf16 != CsvReading::Utf16::No)
@@ -399,5 +406,6 @@ void checkTable(const TableDescription& description, const CsvTable& table, cons
                    std::string("the first line reads as a ") + description.row +
                        ", not as the header: the game skips the first line whatever it holds, so this " +
                        description.row + " is lost; add a header line above it");
-    checkCells(description, table, notWhole);
+    checkCells(description, table, notWhole, faulted);
+    return faulted;
 }

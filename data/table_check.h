@@ -79,5 +79,7 @@ std::string quotedName(const char* text);
 // the font cannot draw, a header that reads as a data line, and every data
 // line's cells: too few, too many, all empty, numbers that do not read
 // wholly as numbers (notWhole, in row order: the loader finds them as it
-// reads each number).
-void checkTable(const TableDescription& description, const CsvTable& table, const std::vector<CellPlace>& notWhole);
+// reads each number). Returns the lines that hold an error of their own
+// (cells the game misreads), in order, listed or not.
+std::vector<std::uint32_t> checkTable(const TableDescription& description, const CsvTable& table,
+                                      const std::vector<CellPlace>& notWhole);

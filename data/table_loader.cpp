@@ -57,7 +57,8 @@ void loadTable(const TableDescription& description, std::uint64_t bytesPerRow, T
         }
     }
     if (byCase) table.reading.folderName = actual;
-    checkTable(description, table, notWhole);
+    std::vector<std::uint32_t> faulted = checkTable(description, table, notWhole);
     kept = std::move(table.reading);
+    kept.faultedLines = std::move(faulted);
     table.release();
 }
