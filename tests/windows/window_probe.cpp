@@ -27,6 +27,8 @@
 //                               ends with EXE's exit status
 // Status 0 when the window was found (and, ending the session, the game
 // agreed to end and ended), 1 otherwise.
+#include "tools/balance/command_line_win32.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -162,24 +164,6 @@ int startWithoutHandles(const char* program) {
     return static_cast<int>(status);
 }
 
-// One argument quoted as CommandLineToArgvW reads it back.
-void appendArgument(std::wstring& line, const std::wstring& arg) {
-    if (!line.empty()) line += L' ';
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
-}
-
 int inConsole() {
     int count = 0;
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -202,7 +186,7 @@ int inConsole() {
     // Wide enough that no line of the program's wraps.
     SetConsoleScreenBufferSize(screen, COORD{500, 2000});
     std::wstring line;
-    for (int i = 3; i < count; ++i) appendArgument(line, args[i]);
+    for (int i = 3; i < count; ++i) balance::appendArgument(line, args[i]);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
