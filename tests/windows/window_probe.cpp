@@ -143,6 +143,16 @@ int size(WPARAM kind) {
     return 0;
 }
 
+// Waits for a started process to end and gives its exit status.
+int waitForExit(const PROCESS_INFORMATION& process) {
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
 int startWithoutHandles(const char* program) {
     wchar_t wide[MAX_PATH * 4] = {};
     MultiByteToWideChar(CP_UTF8, 0, program, -1, wide, sizeof wide / sizeof *wide);
@@ -156,12 +166,7 @@ int startWithoutHandles(const char* program) {
         std::printf("cannot start %s: error %lu\n", program, GetLastError());
         return 1;
     }
-    CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(status);
+    return waitForExit(process);
 }
 
 int inConsole() {
@@ -198,11 +203,7 @@ int inConsole() {
         std::printf("cannot start the program: error %lu\n", GetLastError());
         return 1;
     }
-    CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
+    const int status = waitForExit(process);
 
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(screen, &info);
@@ -221,7 +222,7 @@ int inConsole() {
     }
     DWORD written = 0;
     WriteFile(report, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    return static_cast<int>(status);
+    return status;
 }
 
 } // namespace
