@@ -27,6 +27,8 @@
 //                               ends with EXE's exit status
 // Status 0 when the window was found (and, ending the session, the game
 // agreed to end and ended), 1 otherwise.
+#include "tools/balance/command_line_win32.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -141,6 +143,16 @@ int size(WPARAM kind) {
     return 0;
 }
 
+// Waits for a started process to end and gives its exit status.
+int waitForExit(const PROCESS_INFORMATION& process) {
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
 int startWithoutHandles(const char* program) {
     wchar_t wide[MAX_PATH * 4] = {};
     MultiByteToWideChar(CP_UTF8, 0, program, -1, wide, sizeof wide / sizeof *wide);
@@ -154,30 +166,7 @@ int startWithoutHandles(const char* program) {
         std::printf("cannot start %s: error %lu\n", program, GetLastError());
         return 1;
     }
-    CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(status);
-}
-
-// One argument quoted as CommandLineToArgvW reads it back.
-void appendArgument(std::wstring& line, const std::wstring& arg) {
-    if (!line.empty()) line += L' ';
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
+    return waitForExit(process);
 }
 
 int inConsole() {
@@ -202,7 +191,7 @@ int inConsole() {
     // Wide enough that no line of the program's wraps.
     SetConsoleScreenBufferSize(screen, COORD{500, 2000});
     std::wstring line;
-    for (int i = 3; i < count; ++i) appendArgument(line, args[i]);
+    for (int i = 3; i < count; ++i) balance::appendArgument(line, args[i]);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -214,11 +203,7 @@ int inConsole() {
         std::printf("cannot start the program: error %lu\n", GetLastError());
         return 1;
     }
-    CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
+    const int status = waitForExit(process);
 
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(screen, &info);
@@ -237,7 +222,7 @@ int inConsole() {
     }
     DWORD written = 0;
     WriteFile(report, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    return static_cast<int>(status);
+    return status;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // anonymous pipe each, read as data arrives (PeekNamedPipe: anonymous pipes
 // cannot be waited on).
 #include "tools/balance/children.h"
+#include "tools/balance/command_line_win32.h"
 
 #include <windows.h>
 
@@ -15,29 +16,6 @@ std::wstring wide(const std::string& text) {
     if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], length);
     out.resize(out.size() - 1);
     return out;
-}
-
-// One argument as CommandLineToArgvW reads it back: quoted, with the
-// backslashes before a quote doubled.
-void appendArgument(std::wstring& line, const std::wstring& arg) {
-    if (!line.empty()) line += L' ';
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
-        line += arg;
-        return;
-    }
-    line += L'"';
-    size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
 }
 
 std::string lastError(const char* what) { return std::string(what) + ": error " + std::to_string(GetLastError()); }
