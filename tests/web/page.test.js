@@ -1194,17 +1194,23 @@ async function loadFailure(browser, servers) {
 // blur that the page heard, then no focus event on its return).
 async function backForward(browser, servers) {
   const page = await lib.openTestPage(browser, servers.test.url, {});
-  await lib.waitFrames(page, 10);
-  await page.evaluate(() => {
-    window.addEventListener('pageshow', (event) => { globalThis.quillmereShownFromCache = event.persisted; });
-    window.dispatchEvent(new Event('blur'));
-  });
-  await page.waitForFunction(() => !document.getElementById('paused').hidden);
-  // (Not by a click: a press on the page gives it the focus.)
-  await Promise.all([page.waitForNavigation(), page.evaluate(() => { location.href = 'licence.txt'; })]);
-  await lib.goBack(page);
-  assert.strictEqual(await page.evaluate(() => globalThis.quillmereShownFromCache), true,
-                     'the page shown again from the back-forward cache');
+  // Whether the browser keeps a page in its back-forward cache is its own
+  // choice (a busy machine makes Chromium drop it now and then): a page it
+  // loaded anew instead is left for up to two more tries, said in a line.
+  for (let round = 1; ; ++round) {
+    await lib.waitFrames(page, 10);
+    await page.evaluate(() => {
+      window.addEventListener('pageshow', (event) => { globalThis.quillmereShownFromCache = event.persisted; });
+      window.dispatchEvent(new Event('blur'));
+    });
+    await page.waitForFunction(() => !document.getElementById('paused').hidden);
+    // (Not by a click: a press on the page gives it the focus.)
+    await Promise.all([page.waitForNavigation(), page.evaluate(() => { location.href = 'licence.txt'; })]);
+    await lib.goBack(page);
+    if (await page.evaluate(() => globalThis.quillmereShownFromCache) === true) break;
+    assert.ok(round < 3, 'the page shown again from the back-forward cache in none of 3 tries');
+    console.log('back-forward: try ' + round + ': the browser loaded the page anew, not from its back-forward cache');
+  }
   const before = await lib.frames(page);
   assert.ok(before >= 10, 'the game\'s frames on its return: ' + before);
   await lib.waitFrames(page, before + 20);
