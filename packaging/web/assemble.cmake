@@ -2,11 +2,12 @@
 # program from PROGRAM, the balance tool's program from BALANCE, the icon's
 # pictures from ICONS, the game's licence (GAME_LICENCE) and the font's, the
 # authors' guide (GUIDE, docs/courses.md, as courses.txt), the
-# project's VERSION written into the page, gathered in STAGE, then finished
+# project's VERSION and the drawing area's size (AREA_HEADER,
+# platform/platform.h) written into the page, gathered in STAGE, then finished
 # by finish.js (files named by their contents, the service worker made by
 # Workbox; the balance tool's files, balance-*, kept when first asked for,
 # not at the first visit).
-#   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DGAME_LICENCE=... -DGUIDE=... -DVERSION=... -DBALANCE=...
+#   cmake -DSOURCES=... -DPROGRAM=... -DICONS=... -DLICENCE=... -DGAME_LICENCE=... -DGUIDE=... -DVERSION=... -DAREA_HEADER=... -DBALANCE=...
 #         -DSTAGE=... -DOUT=... -DNODE=... -P assemble.cmake
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
@@ -25,8 +26,20 @@ file(COPY_FILE ${GAME_LICENCE} ${STAGE}/licence.txt)
 string(ASCII 239 187 191 mark)
 file(READ ${GUIDE} guide)
 file(WRITE ${STAGE}/courses.txt "${mark}${guide}")
+# The drawing area's size, from the game's own header (AREA_HEADER).
+file(READ ${AREA_HEADER} header)
+foreach(side Width Height)
+  string(REGEX MATCH "constexpr int kScreen${side} = ([0-9]+);" found "${header}")
+  if(NOT found)
+    message(FATAL_ERROR "No kScreen${side} in ${AREA_HEADER}")
+  endif()
+  string(TOUPPER ${side} side)
+  set(area_${side} ${CMAKE_MATCH_1})
+endforeach()
 file(READ ${STAGE}/index.html page)
 string(REPLACE "@QUILLMERE_VERSION@" "${VERSION}" page "${page}")
+string(REPLACE "@AREA_WIDTH@" "${area_WIDTH}" page "${page}")
+string(REPLACE "@AREA_HEIGHT@" "${area_HEIGHT}" page "${page}")
 file(WRITE ${STAGE}/index.html "${page}")
 file(COPY ${SOURCES}/balance-worker.js ${BALANCE}/balance-program.js ${BALANCE}/balance-program.wasm
      DESTINATION ${STAGE})
