@@ -16,7 +16,8 @@
   const table = document.getElementById('balance-table');
   const chart = document.getElementById('balance-chart');
 
-  // The balance tool's strategies, in the order it plays "all".
+  // The balance tool's strategies, in the order it plays "all" (held to the
+  // tool's own by tests/web/shared_facts.test.js).
   const STRATEGIES = ['none', 'ex', 'stage', 'greedy', 'spell', 'killer', 'attentive'];
 
   let course = null;      // {name, entries: [{path, file}]}

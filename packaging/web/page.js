@@ -22,9 +22,10 @@
   const shippedButton = document.getElementById('shipped');
   const folderInput = document.getElementById('folder');
 
-  // The drawing area's size (the game's settings).
-  const AREA_WIDTH = 400;
-  const AREA_HEIGHT = 300;
+  // The drawing area's size (the game's, as index.html's quillmereArea
+  // holds it).
+  const AREA_WIDTH = window.quillmereArea.width;
+  const AREA_HEIGHT = window.quillmereArea.height;
 
   let game = null;   // {worker, canvas, course, failed}: the game now
   let generation = 0;
@@ -187,12 +188,10 @@
     measured(Math.round(stage.clientWidth * r), Math.round(stage.clientHeight * r), stage.clientWidth, stage.clientHeight);
   }
 
-  // The game's rule (platform/window/placement.cpp): the largest whole
-  // scale that fits, centred, its corner on a device pixel.
+  // The game's rule (index.html's quillmereArea.place): [scale, left, top].
   function placement() {
-    const scale = Math.max(1, Math.min(Math.floor(stageWidth / AREA_WIDTH), Math.floor(stageHeight / AREA_HEIGHT)));
-    return [scale, Math.max(0, Math.floor((stageWidth - AREA_WIDTH * scale) / 2)),
-            Math.max(0, Math.floor((stageHeight - AREA_HEIGHT * scale) / 2))];
+    const place = window.quillmereArea.place(stageWidth, stageHeight);
+    return [place.scale, place.left, place.top];
   }
 
   // A phone upright, where the largest whole scale would fill less than
@@ -201,7 +200,7 @@
   // drawn so by the game's worker from this table and the pointer mapped
   // back through it. {width, height, left, top, columns, rows} in device
   // pixels of the stage: columns[x] the first device column of game column
-  // x (columns[400] the width), rows likewise; null elsewhere, where the
+  // x (columns[AREA_WIDTH] the width), rows likewise; null elsewhere, where the
   // canvas keeps the drawing area's size and the browser scales it by the
   // whole scale.
   let picture = null;

@@ -1,6 +1,8 @@
 // Where the drawing area lands in a window: the largest whole scale that
 // fits, centred, and window pixels mapped back to drawing-area pixels. Pure
 // arithmetic on sizes, so it can be checked without a window.
+// The web page places its canvas by a copy of this rule (index.html's
+// quillmereArea), held to it by tests/web/shared_facts.test.js.
 #pragma once
 
 namespace window {
