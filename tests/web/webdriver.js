@@ -168,6 +168,7 @@ class Page {
     this.size = null;
     this.loaded = false;   // a page of the tests' servers is in the tab
     this.xid = null;       // its X window, when known
+    this.addressRead = null; // the address a waitForNavigation reads first
   }
 
   front() {
@@ -219,10 +220,21 @@ class Page {
   }
 
   // Resolves once the tab holds another document than when it was called
-  // (its address changed, and it has loaded).
-  async waitForNavigation(options = {}) {
-    await this.front();
-    const from = await this.session.command('GET', this.session.path('/url'));
+  // (its address changed, and it has loaded). The address it leaves is read
+  // before any script this page is given after the call runs (evaluate
+  // waits for it), so that a navigation the next call starts is not missed
+  // (Promise.all([page.waitForNavigation(), page.evaluate(...)])).
+  waitForNavigation(options = {}) {
+    const left = (async () => {
+      await this.front();
+      return this.session.command('GET', this.session.path('/url'));
+    })();
+    this.addressRead = left.catch(() => {});
+    return this.navigatedFrom(left, options);
+  }
+
+  async navigatedFrom(left, options) {
+    const from = await left;
     const until = Date.now() + (options.timeout || 60000);
     for (;;) {
       await sleep(20);
@@ -257,6 +269,7 @@ class Page {
   }
 
   async evaluate(fn, ...args) {
+    if (this.addressRead) await this.addressRead;
     await this.front();
     const result = await this.session.command('POST', this.session.path('/execute/sync'), {script: script(fn, args), args});
     for (const [type, text] of result.console || []) {
