@@ -100,9 +100,10 @@ bool allShiftJis(const CsvTable& table) {
 
 // The bytes that are not code page 932, with their offsets in the file:
 // read once more, only for a table that has such bytes. The first ten
-// lines that hold any.
-void checkShiftJisBytes(const char* file) {
-    std::FILE* f = OpenRegularFile(file);
+// lines that hold any. opened is the name the table was opened by (the
+// folder's spelling where it differs in case), file the one findings name.
+void checkShiftJisBytes(const char* file, const char* opened) {
+    std::FILE* f = OpenRegularFile(opened);
     if (!f) return;
     std::string text;
     char chunk[65536];
@@ -372,7 +373,7 @@ std::vector<std::uint32_t> checkTable(const TableDescription& description, const
                            "not code page 932 or UTF-8: its accented letters come out as other characters or "
                            "blanks; save it as \"CSV UTF-8\"");
             else
-                checkShiftJisBytes(fileName);
+                checkShiftJisBytes(fileName, reading.folderName.empty() ? fileName : reading.folderName.c_str());
         }
         if (reading.nonAscii && !windows1252) checkUndrawable(description, table);
     } else {
