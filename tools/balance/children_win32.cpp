@@ -2,6 +2,8 @@
 // anonymous pipe each, read as data arrives (PeekNamedPipe: anonymous pipes
 // cannot be waited on).
 #include "tools/balance/children.h"
+
+#include "platform/win32/wide_text.h"
 #include "tools/balance/command_line_win32.h"
 
 #include <windows.h>
@@ -9,14 +11,6 @@
 namespace balance {
 
 namespace {
-
-std::wstring wide(const std::string& text) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring out(length > 0 ? static_cast<size_t>(length) : 1, L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], length);
-    out.resize(out.size() - 1);
-    return out;
-}
 
 std::string lastError(const char* what) { return std::string(what) + ": error " + std::to_string(GetLastError()); }
 
@@ -51,7 +45,7 @@ bool runChildren(const std::vector<std::vector<std::string>>& commandLines,
         SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
         std::wstring line;
         appendArgument(line, self);
-        for (const std::string& arg : args) appendArgument(line, wide(arg));
+        for (const std::string& arg : args) appendArgument(line, win32::wideFromUtf8(arg));
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
