@@ -560,14 +560,14 @@ async function handFolder(page, folder) {
 }
 
 // The lines the game writes for a fixture course, as its expected-check.txt
-// gives them (tests/courses/course_lib.sh): every finding but the summary
-// and the balance run's play-time findings, after the game's prefix.
+// gives them: tests/courses/course_lib.sh's expected_game_lines, the
+// desktop tests' own (every finding but the summary and the balance run's
+// play-time findings, after the game's prefix).
 function expectedGameLines(fixtures, name) {
-  const file = path.join(fixtures, name, 'expected-check.txt');
-  if (name === 'shipped' || !fs.existsSync(file)) return [];
-  return fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).slice(0, -1)
-    .filter((line) => !/^spell\.csv: warning: (the best strategy|no strategy finishes) /.test(line))
-    .map((line) => 'quillmere: in COURSE: ' + line);
+  const lines = execFileSync('bash', ['-c', '. "$0"; expected_game_lines "$1" "$2"',
+                                      path.join(__dirname, '../courses/course_lib.sh'), fixtures, name],
+                             {encoding: 'utf8'});
+  return lines.split('\n').filter(Boolean);
 }
 
 // The table cases of tests/fixtures/courses/tables.txt made into fixture
