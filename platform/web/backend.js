@@ -1,8 +1,8 @@
 // The worker's side of the web backend (platform/web/window.cpp), run inside
 // each instance of the program. The program runs in a dedicated worker of
-// the page (packaging/web/worker.js), one worker an instance: it draws into
+// the page (packaging/web/worker/worker.js), one worker an instance: it draws into
 // the OffscreenCanvas the page handed it (Module.canvas), asks for the
-// worker's own animation frames, and talks to the page (packaging/web/page.js)
+// worker's own animation frames, and talks to the page (packaging/web/page/page.js)
 // by messages:
 //   from the page  {stage: [width, height]}   the stage in device pixels
 //                  {picture: table or null}   the picture filling the width:
@@ -17,14 +17,14 @@
 // Those names are quoted here (message['stage']), so that they stay as they
 // are when the program's JavaScript is made small (cmake/WebClosure.cmake).
 // The page places the canvas itself, by the game's rule on the stage it has
-// told (packaging/web/page.js), so that it stands in place before the
+// told (packaging/web/page/page.js), so that it stands in place before the
 // program runs.
 // The page tells the stage and the activity from its own first moment and
 // every change after it; this side keeps the latest of each from the moment
 // the instance is made, so none is lost while the program loads
 // (Module.stageSize and Module.active: the page's state when it started the
 // worker).
-Module['quillmerePage'] = (function () {
+Module['quillmereWorker'] = (function () {
   var canvas = null;
   var context = null;
   var picture = null;   // the ImageData put lately, a view of the program's memory
