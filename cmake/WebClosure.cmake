@@ -20,9 +20,13 @@ else()
 endif()
 option(QUILLMERE_WEB_CLOSURE "Link the web programs' JavaScript through Closure Compiler" ${closure_default})
 if(QUILLMERE_WEB_CLOSURE)
+  # Looked for at each configure, not kept in the cache (an entry a build
+  # folder kept from before is dropped): it finds the compiler where the npm
+  # packages are now.
+  unset(QUILLMERE_CLOSURE_COMPILER CACHE)
   find_program(QUILLMERE_CLOSURE_COMPILER compiler
                PATHS ${CMAKE_SOURCE_DIR}/packaging/web/assemble/node_modules/google-closure-compiler-linux
-               NO_DEFAULT_PATH)
+               NO_DEFAULT_PATH NO_CACHE)
   if(NOT QUILLMERE_CLOSURE_COMPILER)
     message(FATAL_ERROR "The web build needs Closure Compiler in packaging/web/assemble/node_modules "
                         "(tools/install-deps.sh web installs it), or -DQUILLMERE_WEB_CLOSURE=OFF")

@@ -58,13 +58,27 @@ Module['quillmereWorker'] = (function () {
     if (!frameRequest && !closed) frameRequest = requestAnimationFrame(frame);
   }
 
-  // The canvas at the table's size (or the drawing area's), and the last
-  // picture put again whole on it.
+  // The canvas at the table's size (or the drawing area's).
   function sizeCanvas() {
     var w = table ? table['width'] : width;
     var h = table ? table['height'] : height;
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
+  }
+
+  // A canvas to draw on from now: sized before its context is made (WebKit
+  // shows nothing of an OffscreenCanvas sized after getContext), opaque (the
+  // browser blends nothing under it). Throws when the browser gives it no
+  // 2D context.
+  function takeCanvas(given) {
+    canvas = given;
+    sizeCanvas();
+    context = canvas.getContext('2d', {'alpha': false, 'desynchronized': true});
+    picture = null;
+  }
+
+  // The last picture put again whole, on a canvas new or sized again.
+  function putAgain() {
     if (shown) put(shown[0], shown[1], shown[2], 0, 0, shown[1], shown[2]);
   }
 
@@ -117,22 +131,20 @@ Module['quillmereWorker'] = (function () {
     var message = event.data;
     if (!message || closed) return;
     if (message['canvas']) {
-      // A canvas of the new size (the page's, handed over): sized before
-      // its context is made, and the picture put on it again.
+      // A canvas of the new size (the page's, handed over).
       table = message['picture'] || null;
       if (opened) {
-        canvas = message['canvas'];
-        canvas.width = table ? table['width'] : width;
-        canvas.height = table ? table['height'] : height;
-        context = canvas.getContext('2d', {'alpha': false, 'desynchronized': true});
-        picture = null;
-        if (shown) put(shown[0], shown[1], shown[2], 0, 0, shown[1], shown[2]);
+        takeCanvas(message['canvas']);
+        putAgain();
       } else {
         Module['canvas'] = message['canvas'];
       }
     } else if ('picture' in message) {
       table = message['picture'];
-      if (opened) sizeCanvas();
+      if (opened) {
+        sizeCanvas();
+        putAgain();
+      }
     }
     if (message['stage']) {
       stage = message['stage'];
@@ -148,18 +160,11 @@ Module['quillmereWorker'] = (function () {
   return {
     // 0 once the canvas can draw; -1 (and the page says why) when not.
     open: function (areaWidth, areaHeight) {
-      canvas = Module['canvas'];
       width = areaWidth;
       height = areaHeight;
+      context = null;
       try {
-        // Sized before its context is made: WebKit shows nothing of an
-        // OffscreenCanvas sized after getContext. Opaque: the browser
-        // blends nothing under it.
-        if (canvas) {
-          canvas.width = table ? table['width'] : width;
-          canvas.height = table ? table['height'] : height;
-        }
-        context = canvas ? canvas.getContext('2d', {'alpha': false, 'desynchronized': true}) : null;
+        if (Module['canvas']) takeCanvas(Module['canvas']);
       } catch (e) {
         context = null;
       }
