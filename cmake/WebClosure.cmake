@@ -2,8 +2,8 @@
 # emcc's Closure pass (--closure 1), which renames and drops what the
 # program's own code does not use: the JavaScript that a page loads shrinks
 # by about a third. The compiler is the Linux x86 program of the npm package
-# that packaging/web/package-lock.json pins (tools/install-deps.sh web puts it
-# in packaging/web/node_modules), handed to emcc for the link alone
+# that packaging/web/assemble/package-lock.json pins (tools/install-deps.sh web puts it
+# in packaging/web/assemble/node_modules), handed to emcc for the link alone
 # (EM_CLOSURE_COMPILER); it runs offline.
 #
 # Names that code outside the program reads or writes (the page's messages,
@@ -20,11 +20,15 @@ else()
 endif()
 option(QUILLMERE_WEB_CLOSURE "Link the web programs' JavaScript through Closure Compiler" ${closure_default})
 if(QUILLMERE_WEB_CLOSURE)
+  # Looked for at each configure, not kept in the cache (an entry a build
+  # folder kept from before is dropped): it finds the compiler where the npm
+  # packages are now.
+  unset(QUILLMERE_CLOSURE_COMPILER CACHE)
   find_program(QUILLMERE_CLOSURE_COMPILER compiler
-               PATHS ${CMAKE_SOURCE_DIR}/packaging/web/node_modules/google-closure-compiler-linux
-               NO_DEFAULT_PATH)
+               PATHS ${CMAKE_SOURCE_DIR}/packaging/web/assemble/node_modules/google-closure-compiler-linux
+               NO_DEFAULT_PATH NO_CACHE)
   if(NOT QUILLMERE_CLOSURE_COMPILER)
-    message(FATAL_ERROR "The web build needs Closure Compiler in packaging/web/node_modules "
+    message(FATAL_ERROR "The web build needs Closure Compiler in packaging/web/assemble/node_modules "
                         "(tools/install-deps.sh web installs it), or -DQUILLMERE_WEB_CLOSURE=OFF")
   endif()
 endif()

@@ -17,8 +17,8 @@
 #          for emcc's minifier, python3 for the Shift-JIS literals, zip,
 #          what the sources group installs for the picture libraries, and
 #          npm with Workbox and Closure Compiler (the programs' JavaScript
-#          made small; its Linux x86 program) as packaging/web/package-lock.json
-#          pins them (npm ci into packaging/web/node_modules)
+#          made small; its Linux x86 program) as packaging/web/assemble/package-lock.json
+#          pins them (npm ci into packaging/web/assemble/node_modules)
 #   web-test  the web page's tests and benchmark (make test, make bench-web)
 #          in the three browser engines Debian ships: Chromium, Firefox ESR,
 #          and WebKitGTK's MiniBrowser with WebKitWebDriver (webkit2gtk-driver)
@@ -67,7 +67,7 @@ for group in "$@"; do
         web) packages="$packages emscripten node-acorn python3 zip"
              command -v node >/dev/null 2>&1 || packages="$packages nodejs"
              command -v npm >/dev/null 2>&1 || packages="$packages npm"
-             npm_dirs="$npm_dirs packaging/web"
+             npm_dirs="$npm_dirs packaging/web/assemble"
              add_sources ;;
         web-test|web-bench)
                   packages="$packages chromium firefox-esr webkit2gtk-driver xvfb xauth openbox x11-utils xdotool"

@@ -1,8 +1,8 @@
 // The worker's side of the web backend (platform/web/window.cpp), run inside
 // each instance of the program. The program runs in a dedicated worker of
-// the page (packaging/web/worker.js), one worker an instance: it draws into
+// the page (packaging/web/worker/worker.js), one worker an instance: it draws into
 // the OffscreenCanvas the page handed it (Module.canvas), asks for the
-// worker's own animation frames, and talks to the page (packaging/web/page.js)
+// worker's own animation frames, and talks to the page (packaging/web/page/page.js)
 // by messages:
 //   from the page  {stage: [width, height]}   the stage in device pixels
 //                  {picture: table or null}   the picture filling the width:
@@ -17,14 +17,14 @@
 // Those names are quoted here (message['stage']), so that they stay as they
 // are when the program's JavaScript is made small (cmake/WebClosure.cmake).
 // The page places the canvas itself, by the game's rule on the stage it has
-// told (packaging/web/page.js), so that it stands in place before the
+// told (packaging/web/page/page.js), so that it stands in place before the
 // program runs.
 // The page tells the stage and the activity from its own first moment and
 // every change after it; this side keeps the latest of each from the moment
 // the instance is made, so none is lost while the program loads
 // (Module.stageSize and Module.active: the page's state when it started the
 // worker).
-Module['quillmerePage'] = (function () {
+Module['quillmereWorker'] = (function () {
   var canvas = null;
   var context = null;
   var picture = null;   // the ImageData put lately, a view of the program's memory
@@ -58,13 +58,27 @@ Module['quillmerePage'] = (function () {
     if (!frameRequest && !closed) frameRequest = requestAnimationFrame(frame);
   }
 
-  // The canvas at the table's size (or the drawing area's), and the last
-  // picture put again whole on it.
+  // The canvas at the table's size (or the drawing area's).
   function sizeCanvas() {
     var w = table ? table['width'] : width;
     var h = table ? table['height'] : height;
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
+  }
+
+  // A canvas to draw on from now: sized before its context is made (WebKit
+  // shows nothing of an OffscreenCanvas sized after getContext), opaque (the
+  // browser blends nothing under it). Throws when the browser gives it no
+  // 2D context.
+  function takeCanvas(given) {
+    canvas = given;
+    sizeCanvas();
+    context = canvas.getContext('2d', {'alpha': false, 'desynchronized': true});
+    picture = null;
+  }
+
+  // The last picture put again whole, on a canvas new or sized again.
+  function putAgain() {
     if (shown) put(shown[0], shown[1], shown[2], 0, 0, shown[1], shown[2]);
   }
 
@@ -117,22 +131,20 @@ Module['quillmerePage'] = (function () {
     var message = event.data;
     if (!message || closed) return;
     if (message['canvas']) {
-      // A canvas of the new size (the page's, handed over): sized before
-      // its context is made, and the picture put on it again.
+      // A canvas of the new size (the page's, handed over).
       table = message['picture'] || null;
       if (opened) {
-        canvas = message['canvas'];
-        canvas.width = table ? table['width'] : width;
-        canvas.height = table ? table['height'] : height;
-        context = canvas.getContext('2d', {'alpha': false, 'desynchronized': true});
-        picture = null;
-        if (shown) put(shown[0], shown[1], shown[2], 0, 0, shown[1], shown[2]);
+        takeCanvas(message['canvas']);
+        putAgain();
       } else {
         Module['canvas'] = message['canvas'];
       }
     } else if ('picture' in message) {
       table = message['picture'];
-      if (opened) sizeCanvas();
+      if (opened) {
+        sizeCanvas();
+        putAgain();
+      }
     }
     if (message['stage']) {
       stage = message['stage'];
@@ -148,18 +160,11 @@ Module['quillmerePage'] = (function () {
   return {
     // 0 once the canvas can draw; -1 (and the page says why) when not.
     open: function (areaWidth, areaHeight) {
-      canvas = Module['canvas'];
       width = areaWidth;
       height = areaHeight;
+      context = null;
       try {
-        // Sized before its context is made: WebKit shows nothing of an
-        // OffscreenCanvas sized after getContext. Opaque: the browser
-        // blends nothing under it.
-        if (canvas) {
-          canvas.width = table ? table['width'] : width;
-          canvas.height = table ? table['height'] : height;
-        }
-        context = canvas ? canvas.getContext('2d', {'alpha': false, 'desynchronized': true}) : null;
+        if (Module['canvas']) takeCanvas(Module['canvas']);
       } catch (e) {
         context = null;
       }

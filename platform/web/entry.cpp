@@ -10,7 +10,7 @@
 #include "app/game.h"
 #include "platform/core.h"
 #include "platform/platform.h"
-#include "platform/web/page.h"
+#include "platform/web/frame_step.h"
 
 #ifdef QUILLMERE_WEB_TEST_HOOK
 // The test build only: globalThis.quillmereTest of the game's worker (the

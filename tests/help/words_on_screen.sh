@@ -1,7 +1,7 @@
 #!/bin/bash
 # The player's help comes in three copies, each written for where it is read:
 # README.md (the repository's page), packaging/windows/README.txt (the zip,
-# read in Notepad) and packaging/web/index.html (below the game's picture).
+# read in Notepad) and packaging/web/page/index.html (below the game's picture).
 # Each is checked here the same way: its section "Words on the screen"
 # explains every Japanese word the game draws, taken from the string
 # literals of ui/ and sim/, so that a new word on the screen needs a new

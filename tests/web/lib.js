@@ -233,7 +233,7 @@ async function launch(args = []) {
 }
 
 // The tests' hooks into the game, which runs in a worker of the page
-// (packaging/web/worker.js). pageHooks, run in the page before its own
+// (packaging/web/worker/worker.js). pageHooks, run in the page before its own
 // scripts, makes globalThis.quillmereTest there: its fields (seed, stopAt,
 // set by the tests; frames, starts, rafCount, read, reads, set by the game's
 // worker) mirror the same object in the newest game worker, whose script it

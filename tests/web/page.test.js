@@ -505,6 +505,13 @@ function dropFile(page, name, bytes) {
   }, name, bytes.toString('base64'));
 }
 
+// The zip with its first entry's local header signature zeroed.
+function brokenFirstEntry(bytes) {
+  const broken = Buffer.from(bytes);
+  broken.writeUInt32LE(0, 0);
+  return broken;
+}
+
 // A course as a zip, dropped or in a chosen folder of its own, plays pixel
 // for pixel as its folder does: deflated entries one folder down with
 // names in code page 932 (a picture named キャラ.png by unit.csv), and
@@ -580,15 +587,20 @@ async function zipCourse(browser, servers) {
       {label: 'not a zip', bytes: fs.readFileSync(path.join(course.folder, 'spell.csv')),
        words: /^my-course\.zip is not a zip file/},
       {label: 'cut short', bytes: zip.makeZip(entries('', true, 8)).subarray(40),
-       words: /^my-course\.zip is damaged /},
+       words: /^my-course\.zip is damaged \(its directory lies beyond its end\): make the zip again\.$/},
+      {label: 'an entry\'s header broken', bytes: brokenFirstEntry(zip.makeZip(entries('', true, 8))),
+       words: new RegExp('^my-course\\.zip is damaged \\(' + names[0].replace(/[.*+?^${}()|[\]\\]/g, '\\$&') +
+                         '\\): make the zip again\\.$')},
     ];
     for (const c of refused) {
       const started = await lib.starts(page);
       await page.evaluate(() => { document.getElementById('status').textContent = ''; });
       await offer(c.bytes, 'drop');
       await page.waitForFunction(() => document.getElementById('status').textContent !== '', {polling: 20});
-      await page.waitForFunction(() => !/^Reading/.test(document.getElementById('status').textContent), {polling: 20});
-      assert.match(await status(), c.words, c.label);
+      await page.waitForFunction(() => !/^(Reading|Unpacking) /.test(document.getElementById('status').textContent),
+                                 {polling: 20});
+      const said = await status();
+      assert.match(said, c.words, c.label + ': the status: ' + said);
       await lib.pageFrames(page, 5);
       assert.strictEqual(await lib.starts(page), started, c.label + ': a game started');
     }

@@ -45,7 +45,7 @@ function strategies() {
   const names = /\[--strategy ([a-z|]+)\]/.exec(usage);
   assert(names, 'no --strategy list in the tool\'s usage:\n' + usage);
   const tool = names[1].split('|').filter((name) => name !== 'all');
-  const source = fs.readFileSync(path.join(root, 'packaging', 'web', 'course-tools.js'), 'utf8');
+  const source = fs.readFileSync(path.join(root, 'packaging', 'web', 'page', 'course-tools.js'), 'utf8');
   const list = /const STRATEGIES = (\[[^\]]*\]);/.exec(source);
   assert(list, 'no STRATEGIES list in course-tools.js');
   const page = JSON.parse(list[1].replace(/'/g, '"'));

@@ -128,7 +128,7 @@ function buildB(work) {
   spells.renamed.copy(bytes, at);
   fs.writeFileSync(data, bytes);
   const out = path.join(work, 'b');
-  execFileSync(process.execPath, [path.join(root, 'packaging/web/finish.js'), stage, out], {stdio: 'ignore'});
+  execFileSync(process.execPath, [path.join(root, 'packaging/web/assemble/finish.js'), stage, out], {stdio: 'ignore'});
   // The course of build B as a folder, for the headless game.
   const course = path.join(work, 'course-b');
   fs.cpSync(path.join(root, 'gamedata'), course, {recursive: true});

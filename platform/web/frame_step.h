@@ -1,5 +1,6 @@
-// What the browser page's frame callback asks of the web backend
-// (platform/web/window.cpp): whether this animation frame runs a game frame.
+// What the game's worker asks of the web backend (platform/web/window.cpp) at
+// each of its animation frames (backend.js, through quillmereFrame in
+// entry.cpp): whether this animation frame runs a game frame.
 #pragma once
 
 namespace web {

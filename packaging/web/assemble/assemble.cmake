@@ -1,5 +1,6 @@
 # Puts the web page together in OUT: the page's files from SOURCES (FILES,
-# and LATER_FILES kept when first asked for; comma-separated), the
+# and LATER_FILES kept when first asked for; comma-separated, each named
+# by its path in SOURCES and put in one flat folder), the
 # program from PROGRAM, the balance tool's program from BALANCE, the icon's
 # pictures from ICONS, the game's licence (GAME_LICENCE) and the font's, the
 # authors' guide (GUIDE, docs/courses.md, as courses.txt), the
@@ -58,11 +59,11 @@ foreach(reference ${named})
   endif()
 endforeach()
 
-if(NOT EXISTS ${SOURCES}/node_modules/workbox-build)
-  message(FATAL_ERROR "No workbox-build in ${SOURCES}/node_modules: run tools/install-deps.sh web (npm ci in ${SOURCES})")
+if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/node_modules/workbox-build)
+  message(FATAL_ERROR "No workbox-build in ${CMAKE_CURRENT_LIST_DIR}/node_modules: run tools/install-deps.sh web (npm ci in ${CMAKE_CURRENT_LIST_DIR})")
 endif()
 
-execute_process(COMMAND ${NODE} ${SOURCES}/finish.js ${STAGE} ${OUT} RESULT_VARIABLE status)
+execute_process(COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/finish.js ${STAGE} ${OUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "finish.js could not finish the web page")
 endif()

@@ -126,7 +126,7 @@ async function main() {
   const page = 'index.html';
   const PLACE = "'@BUILD@'";
   if (!files[page] || !files[page].bytes.includes(PLACE)) throw new Error(page + ': no place for the build\'s id');
-  const tabs = fs.readFileSync(path.join(__dirname, 'sw-tabs.js'));
+  const tabs = fs.readFileSync(path.join(__dirname, '..', 'service-worker', 'sw-tabs.js'));
   const digest = crypto.createHash('sha256');
   for (const name of names) digest.update(files[name].name + '\0' + files[name].bytes.length + '\0').update(files[name].bytes);
   digest.update(tabs).update(fs.readFileSync(__filename));

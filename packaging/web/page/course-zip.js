@@ -16,15 +16,12 @@
 // the page.
 'use strict';
 (function () {
-  const END = 0x06054b50;
-  const ZIP64_LOCATOR = 0x07064b50;
-  const ZIP64_END = 0x06064b50;
-  const CENTRAL = 0x02014b50;
-  const LOCAL = 0x04034b50;
-  const STORED = 0;
-  const DEFLATED = 8;
-  const ENCRYPTED_FLAG = 0x1;
-  const UTF8_FLAG = 0x800;
+  // The signatures that begin each kind of record.
+  const SIGNATURE = {end: 0x06054b50, zip64Locator: 0x07064b50, zip64End: 0x06064b50, central: 0x02014b50,
+                     local: 0x04034b50};
+  // Methods, an entry's flags, the zip64 extra field's id, the longest comment.
+  const STORED = 0, DEFLATED = 8;
+  const ENCRYPTED_FLAG = 0x1, UTF8_FLAG = 0x800;
   const ZIP64_EXTRA = 0x0001;
   const MAX_COMMENT = 0xFFFF;
   // Unpacked at once, at most.
@@ -34,6 +31,11 @@
 
   function failure(words) {
     return new Error(words);
+  }
+
+  // Why a zip cannot be read, when it is damaged: what of it is wrong.
+  function damaged(file, what) {
+    return failure(file.name + ' is damaged (' + what + '): make the zip again.');
   }
 
   async function view(file, start, end) {
@@ -51,13 +53,12 @@
   // The central directory's entries: {name, method, flags, packed, size, local}.
   async function directory(file) {
     const notZip = failure(file.name + ' is not a zip file: choose or drop a course\'s folder, or its zip.');
-    const damaged = (what) => failure(file.name + ' is damaged (' + what + '): make the zip again.');
     if (file.size < 22) throw notZip;
     const tailStart = Math.max(0, file.size - 22 - MAX_COMMENT);
     const tail = await view(file, tailStart, file.size);
     let end = -1;
     for (let at = tail.byteLength - 22; at >= 0; --at) {
-      if (tail.getUint32(at, true) === END && at + 22 + tail.getUint16(at + 20, true) <= tail.byteLength) {
+      if (tail.getUint32(at, true) === SIGNATURE.end && at + 22 + tail.getUint16(at + 20, true) <= tail.byteLength) {
         end = at;
         break;
       }
@@ -69,26 +70,26 @@
     if (count === 0xFFFF || size === 0xFFFFFFFF || offset === 0xFFFFFFFF) {
       // Zip64: the locator just before the end record names the larger record.
       const locator = end - 20;
-      if (locator < 0 || tail.getUint32(locator, true) !== ZIP64_LOCATOR) throw damaged('no zip64 end record');
+      if (locator < 0 || tail.getUint32(locator, true) !== SIGNATURE.zip64Locator) throw damaged(file, 'no zip64 end record');
       const at = uint64(tail, locator + 8);
-      if (at + 56 > file.size) throw damaged('no zip64 end record');
+      if (at + 56 > file.size) throw damaged(file, 'no zip64 end record');
       const record = await view(file, at, at + 56);
-      if (record.getUint32(0, true) !== ZIP64_END) throw damaged('no zip64 end record');
+      if (record.getUint32(0, true) !== SIGNATURE.zip64End) throw damaged(file, 'no zip64 end record');
       count = uint64(record, 32);
       size = uint64(record, 40);
       offset = uint64(record, 48);
     }
-    if (offset + size > file.size) throw damaged('its directory lies beyond its end');
+    if (offset + size > file.size) throw damaged(file, 'its directory lies beyond its end');
     const data = await view(file, offset, offset + size);
     const entries = [];
     let at = 0;
     for (let n = 0; n < count; ++n) {
-      if (at + 46 > data.byteLength || data.getUint32(at, true) !== CENTRAL) throw damaged('its directory is cut short');
+      if (at + 46 > data.byteLength || data.getUint32(at, true) !== SIGNATURE.central) throw damaged(file, 'its directory is cut short');
       const flags = data.getUint16(at + 8, true);
       const nameLength = data.getUint16(at + 28, true);
       const extraLength = data.getUint16(at + 30, true);
       const commentLength = data.getUint16(at + 32, true);
-      if (at + 46 + nameLength + extraLength + commentLength > data.byteLength) throw damaged('its directory is cut short');
+      if (at + 46 + nameLength + extraLength + commentLength > data.byteLength) throw damaged(file, 'its directory is cut short');
       const nameBytes = new Uint8Array(data.buffer, data.byteOffset + at + 46, nameLength);
       const entry = {
         name: ((flags & UTF8_FLAG) ? utf8 : cp932).decode(nameBytes),
@@ -152,11 +153,10 @@
     try {
       blob = await new Response(stream).blob();
     } catch (error) {
-      throw failure(file.name + ' is damaged (' + entry.name + ' does not unpack): make the zip again.');
+      throw damaged(file, entry.name + ' does not unpack');
     }
     if (blob.size !== entry.size) {
-      throw failure(file.name + ' is damaged (' + entry.name + ' unpacks to ' + blob.size + ' bytes, not ' + entry.size +
-                    '): make the zip again.');
+      throw damaged(file, entry.name + ' unpacks to ' + blob.size + ' bytes, not ' + entry.size);
     }
     return blob;
   }
@@ -207,27 +207,40 @@
     const deflated = mine.filter((entry) => entry.method === DEFLATED).length;
     let unpacked = 0;
     let next = 0;
+    // Once one entry has failed the zip is refused: the others stop at their
+    // next step and tell no more progress, so that nothing said after the
+    // refusal covers it.
+    let failed = false;
     async function worker() {
-      while (next < mine.length) {
+      try {
+        await unpackEntries();
+      } catch (error) {
+        failed = true;
+        throw error;
+      }
+    }
+    async function unpackEntries() {
+      while (next < mine.length && !failed) {
         const index = next++;
         const entry = mine[index];
-        if (entry.local + 30 > file.size) throw failure(file.name + ' is damaged (' + entry.name + '): make the zip again.');
+        if (entry.local + 30 > file.size) throw damaged(file, entry.name);
         const local = await view(file, entry.local, entry.local + 30);
-        if (local.getUint32(0, true) !== LOCAL) throw failure(file.name + ' is damaged (' + entry.name + '): make the zip again.');
+        if (local.getUint32(0, true) !== SIGNATURE.local) throw damaged(file, entry.name);
         const start = entry.local + 30 + local.getUint16(26, true) + local.getUint16(28, true);
         if (start + entry.packed > file.size) {
-          throw failure(file.name + ' is damaged (' + entry.name + ' is cut short): make the zip again.');
+          throw damaged(file, entry.name + ' is cut short');
         }
         const path = entry.path.slice(prefix.length);
         const base = path.slice(path.lastIndexOf('/') + 1);
         let bytes;
         if (entry.method === STORED) {
           if (entry.packed !== entry.size) {
-            throw failure(file.name + ' is damaged (' + entry.name + '): make the zip again.');
+            throw damaged(file, entry.name);
           }
           bytes = file.slice(start, start + entry.packed);
         } else {
           bytes = await unpack(file, entry, start);
+          if (failed) return;
           ++unpacked;
           if (progress) progress(unpacked, deflated);
         }
