@@ -49,8 +49,6 @@ const LACKS = {
     requests: 'plain WebDriver does not tell the page\'s requests',
     'script-drop': 'WebKit gives no file from a drop that a script made (webkitGetAsEntry\'s file(): ' +
                    'NotFoundError), and its WebDriver drags no files',
-    'flaky-screen': 'its screenshot of the picture filling the width showed 219 stray pixels in one of five runs ' +
-                    'on a loaded machine, none alone',
   },
 };
 

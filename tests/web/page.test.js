@@ -902,25 +902,36 @@ async function phone(browser, servers) {
           }
         }
         let stray = 0;
+        // (The box the stray pixels lie in, for the message.)
+        let [left, top, right, bottom] = [pic.width, pic.height, -1, -1];
         const under = (d, count) => [d - 1, d, d + 1].map((e) => Math.min(count - 1, Math.max(0, Math.floor(e / s))));
         for (let dy = 0; dy < pic.height; ++dy) {
           const ys = under(dy, 300);
           for (let dx = 0; dx < pic.width; ++dx) {
             const colour = pixel(dx, dy);
             const xs = under(dx, 400);
-            if (!ys.some((gy) => xs.some((gx) => at(reference, 400, gx, gy) === colour))) ++stray;
+            if (!ys.some((gy) => xs.some((gx) => at(reference, 400, gx, gy) === colour))) {
+              ++stray;
+              [left, top] = [Math.min(left, dx), Math.min(top, dy)];
+              [right, bottom] = [Math.max(right, dx), Math.max(bottom, dy)];
+            }
           }
         }
-        return {wrong, stray};
+        const where = stray ? ' (strays from ' + left + ', ' + top + ' to ' + right + ', ' + bottom + ')' : '';
+        return {counts: {wrong, stray}, where};
       };
-      assert.deepStrictEqual(unlike(shown), {wrong: 0, stray: 0}, c.label + ': blocks unlike the headless frame, ' +
-                             'device pixels unlike the game pixels under and beside them');
-      // (WebKitGTK on a loaded machine showed a steady 219 stray pixels once
-      // in five runs, none when run alone: there the strays are not asserted.)
-      const strays = lib.engine !== 'webkit' ||
-        !lib.skipsPart('flaky-screen', 'phone ' + c.label + ': stray pixels on the screen');
+      const onCanvas = unlike(shown);
+      assert.deepStrictEqual(onCanvas.counts, {wrong: 0, stray: 0}, c.label + ': blocks unlike the headless frame, ' +
+                             'device pixels unlike the game pixels under and beside them' + onCanvas.where);
+      // The screen may show the canvas a few frames late. And WebKitGTK
+      // draws its overlay scroll indicator (the page scrolls: the help lies
+      // below the picture) over the page's right edge, here over the
+      // picture's, from the page's load: for 2 s, then fading out for 2.5 s
+      // (gone 4.5 to 4.8 s after the load in every run, alone or beside
+      // others), as a player sees it too. So the screen is read again until
+      // it shows the picture alone: 20 times, and on until 15 s after the load.
       let onScreen = null;
-      for (let i = 0; i < 20; ++i) {
+      for (let i = 0; ; ++i) {
         const shot = png.decode(Buffer.from(await page.screenshot({type: 'png'})));
         const x0 = Math.round(seen.left * c.ratio);
         const y0 = Math.round(seen.top * c.ratio);
@@ -928,12 +939,12 @@ async function phone(browser, servers) {
         for (let y = 0; y < shown.height; ++y) shot.rgb.copy(rgb, y * shown.width * 3, ((y0 + y) * shot.width + x0) * 3,
                                                              ((y0 + y) * shot.width + x0 + shown.width) * 3);
         onScreen = unlike({width: shown.width, height: shown.height, rgb});
-        if (!strays) onScreen.stray = 0;
-        if (!onScreen.wrong && !onScreen.stray) break;
+        if (!onScreen.counts.wrong && !onScreen.counts.stray) break;
+        if (i >= 19 && await page.evaluate(() => performance.now()) > 15000) break;
         await lib.pageFrames(page, 3);
       }
-      assert.deepStrictEqual(onScreen, {wrong: 0, stray: 0}, c.label + ': the picture as shown: blocks unlike the ' +
-                             'headless frame, device pixels unlike the game pixels under and beside them');
+      assert.deepStrictEqual(onScreen.counts, {wrong: 0, stray: 0}, c.label + ': the picture as shown: blocks unlike the ' +
+                             'headless frame, device pixels unlike the game pixels under and beside them' + onScreen.where);
       // The device column where game column 10 gives way to 11 on a row of
       // the label where they differ, and the device row where 50 gives way
       // to 51 likewise, as drawn.
