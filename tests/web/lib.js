@@ -69,7 +69,10 @@ function skipsPart(what, label) {
 // The driver's words when the browser itself went down under the case (a
 // crash of WebKit's web process, or its answer lost), not anything the page
 // did: such a case runs once more from its start, a line saying so.
-const BROWSER_LOST = /session deleted because of page crash or hang|Could not parse script result/;
+// (WebKit's web process crashes now and then on a loaded machine, as under
+// a click: WebKitWebDriver fails the command, MiniBrowser says the crash,
+// webdriver.js puts its words into the error.)
+const BROWSER_LOST = /session deleted because of page crash or hang|Could not parse script result|\(MiniBrowser: WebProcess CRASHED\)/;
 
 // Runs a test file's case: prints PASS, or SKIP with the reason (and ends
 // the run, whatever it left open), or FAIL (and exits 1). body makes its

@@ -38,6 +38,9 @@ function freePort() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// What MiniBrowser writes when the page's web process has crashed.
+const WEB_PROCESS_CRASHED = 'WebProcess CRASHED';
+
 // MiniBrowser's windows on the display (X window ids).
 function windows(display) {
   const found = spawnSync('xdotool', ['search', '--onlyvisible', '--class', 'MiniBrowser'],
@@ -55,7 +58,10 @@ class Session {
     const driver = spawn(process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver', ['--port=' + port],
                          {stdio: ['ignore', 'ignore', 'pipe'], env: {...process.env, DISPLAY: display}});
     const session = new Session(driver, 'http://127.0.0.1:' + port);
-    driver.stderr.on('data', (chunk) => { session.said = (session.said + chunk).slice(-4000); });
+    driver.stderr.on('data', (chunk) => {
+      session.said = (session.said + chunk).slice(-4000);
+      if (String(chunk).includes(WEB_PROCESS_CRASHED)) ++session.crashes;
+    });
     for (let i = 0; ; ++i) {
       try {
         await session.command('GET', '/status');
@@ -82,6 +88,7 @@ class Session {
     this.current = null;
     this.fresh = true;   // the first window, not yet handed out as a page
     this.said = '';      // the last of what the driver and the browser wrote
+    this.crashes = 0;    // how often MiniBrowser has said that its web process crashed
     this.freshXid = null;  // the first window's X window
   }
 
@@ -90,6 +97,7 @@ class Session {
   }
 
   async command(method, path, body) {
+    const crashes = this.crashes;
     const response = await fetch(this.base + path, {
       method, headers: {'Content-Type': 'application/json; charset=utf-8'},
       body: body === undefined ? undefined : JSON.stringify(body),
@@ -99,8 +107,16 @@ class Session {
       const value = answer.value || {};
       // A browser that crashed may have said why.
       const said = value.error === 'invalid session id' && this.said ? '; WebKitWebDriver and MiniBrowser wrote:\n' + this.said : '';
+      // The web process gone under a command fails what it had begun
+      // (pointer actions: "unknown error" and no word more), and
+      // MiniBrowser says so a moment later: the error says it too.
+      let crashed = '';
+      if (value.error === 'unknown error') {
+        for (let i = 0; i < 20 && this.crashes === crashes; ++i) await sleep(50);
+        if (this.crashes !== crashes) crashed = ' (MiniBrowser: ' + WEB_PROCESS_CRASHED + ')';
+      }
       throw new Error('WebDriver ' + method + ' ' + path.replace(/^\/session\/[^/]+/, '') + ': ' +
-                      (value.error || response.status) + ': ' + (value.message || '') + said);
+                      (value.error || response.status) + ': ' + (value.message || '') + crashed + said);
     }
     return answer.value;
   }
