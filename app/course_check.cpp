@@ -24,16 +24,17 @@ namespace {
 // and the panel.
 constexpr int menuRowsAbovePanel = (kStatusBarY - kMenuFirstRowY) / kMenuRowHeight;
 
-// The lines of spell.csv on which the table's own check found an error
-// (those past its ten listed lines too): their cells are named already, and
-// what the records made of them follows from that.
-class FaultedLines {
-public:
-    bool has(std::uint32_t line) const {
-        const std::vector<std::uint32_t>& lines = spellReading.faultedLines;
-        return std::binary_search(lines.begin(), lines.end(), line);
-    }
-};
+// For each spell, whether its line of spell.csv is one on which the table's
+// own check found an error (those past its ten listed lines too): its cells
+// are named already, and what the record made of them follows from that.
+std::vector<bool> faultedSpells() {
+    const std::vector<std::uint32_t>& lines = spellReading.faultedLines;
+    std::vector<bool> faulted(spells.size());
+    for (std::size_t i = 0; i < spells.size(); ++i)
+        faulted[i] = std::binary_search(lines.begin(), lines.end(),
+                                        spellReading.lineOf(static_cast<std::uint32_t>(i + 1)));
+    return faulted;
+}
 
 bool hasFinding(const std::string& file, std::uint32_t line, bool error) {
     for (const CourseFinding& f : courseFindings)
@@ -67,7 +68,7 @@ std::string numberText(double value) {
 // every time however far the skills grow, and coefficients far from what
 // the course's other spells hold (as a locale's thousands mark makes them:
 // 0.765 read as 765).
-void checkRates(const FaultedLines& faulted) {
+void checkRates(const std::vector<bool>& faulted) {
     LineFindings neverHit("spell.csv", false, "a spell that can never hit");
     LineFindings alwaysHit("spell.csv", false, "a spell that hits every time");
     LineFindings outside("spell.csv", false, "a coefficient far from the course's others");
@@ -77,8 +78,7 @@ void checkRates(const FaultedLines& faulted) {
     auto median = [&](double SpellRecord::*coefficient) {
         values.clear();
         for (std::size_t i = 0; i < spells.size(); ++i)
-            if (!faulted.has(spellReading.lineOf(static_cast<std::uint32_t>(i + 1))))
-                values.push_back(spells[i].*coefficient);
+            if (!faulted[i]) values.push_back(spells[i].*coefficient);
         return medianOfPositive(values);
     };
     const double dodgeMedian = median(&SpellRecord::dodgeCoef), patternMedian = median(&SpellRecord::patternCoef);
@@ -86,7 +86,7 @@ void checkRates(const FaultedLines& faulted) {
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const SpellRecord& s = spells[i];
         const std::uint32_t line = spellReading.lineOf(static_cast<std::uint32_t>(i + 1));
-        if (faulted.has(line)) continue;
+        if (faulted[i]) continue;
         const double first = s.dodgeCoef * firstDodgeSkill - s.difficulty;
         if (first > 100.0)
             neverHit.add(line, "the spell can never hit: its success rate is " + numberText(first) +
@@ -117,7 +117,7 @@ void checkRates(const FaultedLines& faulted) {
 // What the practice menu shows wrong: a name with a line break (its label's
 // halves drawn over each other) and two spells of a stage with one name
 // (two labels alike); and the status panel: an attemptsNeeded below 1.
-void checkLabels(const FaultedLines& faulted) {
+void checkLabels(const std::vector<bool>& faulted) {
     LineFindings breaks("spell.csv", true, "a name with a line break");
     LineFindings twins("spell.csv", false, "a name that another spell of its stage has");
     LineFindings attempts("spell.csv", true, "an attemptsNeeded below 1");
@@ -129,7 +129,7 @@ void checkLabels(const FaultedLines& faulted) {
     {
         std::vector<std::uint32_t> order;
         for (std::size_t i = 0; i < spells.size(); ++i)
-            if (spells[i].stage >= 0 && !faulted.has(spellReading.lineOf(static_cast<std::uint32_t>(i + 1))))
+            if (spells[i].stage >= 0 && !faulted[i])
                 order.push_back(static_cast<std::uint32_t>(i));
         auto sameLabel = [](const SpellRecord& a, const SpellRecord& b) {
             return a.stage == b.stage && std::strcmp(a.name, b.name) == 0;
@@ -148,7 +148,7 @@ void checkLabels(const FaultedLines& faulted) {
     for (std::size_t i = 0; i < spells.size(); ++i) {
         const SpellRecord& s = spells[i];
         const std::uint32_t line = spellReading.lineOf(static_cast<std::uint32_t>(i + 1));
-        if (faulted.has(line)) continue;
+        if (faulted[i]) continue;
         if (std::strpbrk(s.name, "\r\n") != nullptr)
             breaks.add(line, "the name " + quotedName(s.name) +
                                  " holds a line break: the game draws its label's two halves over each other; "
@@ -186,7 +186,7 @@ void checkSpells() {
             slotsOutside.add(line, "slot " + std::to_string(s.slot) + " is outside 0 to " +
                                        std::to_string(slots - 1) + ": the spell has no pattern knowledge and learns none");
     }
-    const FaultedLines faulted;
+    const std::vector<bool> faulted = faultedSpells();
     checkRates(faulted);
     checkLabels(faulted);
     // The practice menu lists a reached stage's spells one row each.

@@ -102,8 +102,6 @@ constexpr TableColumn kSpellColumns[] = {
     {kSpellDifficulty, "difficulty", CellKind::Number},
     {kSpellAttemptsNeeded, "attemptsNeeded", CellKind::Number},
 };
-static_assert(describesEveryColumn(kSpellColumns, kSpellColumnsRead),
-              "kSpellColumns: one entry for each SpellColumn, in order");
 
 constexpr TableColumn kUnitColumns[] = {
     {kUnitId, "id", CellKind::Number},
@@ -112,15 +110,23 @@ constexpr TableColumn kUnitColumns[] = {
     {kUnitImageFile, "imageFile", CellKind::Text},
     {kUnitName, "name", CellKind::Text},
 };
+static_assert(describesEveryColumn(kSpellColumns, kSpellColumnsRead),
+              "kSpellColumns: one entry for each SpellColumn, in order");
 static_assert(describesEveryColumn(kUnitColumns, kUnitColumnsRead),
               "kUnitColumns: one entry for each UnitColumn, in order");
 
-constexpr TableDescription kSpellTable{
-    "spell.csv", kSpellColumns, kSpellColumnsRead, requiredColumns(kSpellColumns), "spell",
-    "a spell with no name and every number 0, hit every time"};
-constexpr TableDescription kUnitTable{
-    "unit.csv", kUnitColumns, kUnitColumnsRead, requiredColumns(kUnitColumns), "unit",
-    "a unit with no name and no sheet"};
+// The description of a table whose columns entries describes: every one of
+// them read, those before the first optional one required of every line.
+template <std::size_t N>
+constexpr TableDescription describeTable(const char* file, const TableColumn (&entries)[N], const char* row,
+                                         const char* emptyLine) {
+    return {file, entries, static_cast<std::uint32_t>(N), requiredColumns(entries), row, emptyLine};
+}
+
+constexpr TableDescription kSpellTable =
+    describeTable("spell.csv", kSpellColumns, "spell", "a spell with no name and every number 0, hit every time");
+constexpr TableDescription kUnitTable =
+    describeTable("unit.csv", kUnitColumns, "unit", "a unit with no name and no sheet");
 
 // A header line of the columns' names, separated by commas, with its line
 // break: what a table written from this description begins with.

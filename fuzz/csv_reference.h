@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,42 +43,54 @@ inline std::string textMode(const std::string& raw) {
 }
 
 // A file that begins with a UTF-16 byte order mark as UTF-8 with its mark;
-// what is not UTF-16 (a lone surrogate, an odd last byte) as U+FFFD.
+// what is not UTF-16 as U+FFFD. Converted by iconv, not as the reader
+// converts it, so that each checks the other: a unit iconv refuses (a
+// surrogate without its pair) is one U+FFFD and passed over; a character
+// the end cuts short (an odd last byte, a high surrogate) is one U+FFFD
+// and the end.
+#ifdef QUILLMERE_REFERENCE_ICONV
 inline std::string fromUtf16(const std::string& raw) {
     const bool big = static_cast<unsigned char>(raw[0]) == 0xFE;
-    std::vector<std::uint32_t> scalars;
-    std::size_t i = 2;
-    for (; i + 1 < raw.size(); i += 2) {
-        const std::uint32_t a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(raw[i + 1]);
-        const std::uint32_t unit = big ? a << 8 | b : b << 8 | a;
-        if (!scalars.empty() && scalars.back() >= 0xD800 && scalars.back() <= 0xDBFF && unit >= 0xDC00 &&
-            unit <= 0xDFFF)
-            scalars.back() = 0x10000 + ((scalars.back() - 0xD800) << 10) + (unit - 0xDC00);
-        else
-            scalars.push_back(unit);
-    }
-    if (i < raw.size()) scalars.push_back(0xFFFD);
+    const iconv_t cd = iconv_open("UTF-8", big ? "UTF-16BE" : "UTF-16LE");
+    std::string units = raw.substr(2);
+    char* in = &units[0];
+    std::size_t inLeft = units.size();
     std::string out = "\xEF\xBB\xBF";
-    for (std::uint32_t c : scalars) {
-        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+    while (inLeft > 0) {
+        char buffer[256];
+        char* to = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const bool stopped = iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1);
+        const int fault = errno;
+        out.append(buffer, sizeof buffer - outLeft);
+        if (!stopped || fault == E2BIG) continue;
+        out += "\xEF\xBF\xBD";
+        if (fault != EILSEQ || inLeft < 2) break;
+        in += 2;
+        inLeft -= 2;
+    }
+    iconv_close(cd);
+    return out;
+}
+#else
+// Without iconv the cells are not compared (cellsUnknown), only where the
+// lines and cells end: each unit beyond ASCII stands as a U+FFFD.
+inline std::string fromUtf16(const std::string& raw) {
+    const bool big = static_cast<unsigned char>(raw[0]) == 0xFE;
+    std::string out = "\xEF\xBB\xBF";
+    for (std::size_t i = 2; i < raw.size(); i += 2) {
+        if (i + 1 == raw.size()) {
+            out += "\xEF\xBF\xBD";
+            break;
         }
+        const unsigned char first = static_cast<unsigned char>(raw[i]), second = static_cast<unsigned char>(raw[i + 1]);
+        const unsigned char high = big ? first : second, low = big ? second : first;
+        if (high == 0 && low < 0x80) out += static_cast<char>(low);
+        else out += "\xEF\xBF\xBD";
     }
     return out;
 }
+#endif
 
 // What stands between the cells: the header line (up to its first LF or
 // CR) decides; a comma unless it has none and has a semicolon, or a tab.

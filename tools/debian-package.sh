@@ -18,6 +18,12 @@ name=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Source)
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 mkdir -p "$work" "$out"
 "$top/tools/export-source.sh" "$work/export/$name-$version"
+# Every file dated by the changelog's newest entry (SOURCE_DATE_EPOCH), as
+# dpkg-source and dpkg-deb date the files newer than it: a file that the
+# checkout left older (a tree checked out before its release entry was
+# written) would carry its own date into the packages.
+epoch=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Timestamp)
+find "$work/export/$name-$version" -exec touch -h -d "@$epoch" {} +
 (cd "$work/export" && dpkg-source -b "$name-$version") >"$work/source.log" 2>&1 ||
     { cat "$work/source.log" >&2; echo "debian-package: dpkg-source -b failed" >&2; exit 1; }
 mkdir -p "$work/build"

@@ -1,9 +1,12 @@
 // The desktop's scale for the SDL window (sdl/desktop_scale.h).
 #include "platform/sdl/desktop_scale.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/window/placement.h"
 
 namespace desktop {
 
@@ -38,12 +41,7 @@ int xftScale(const char* resources) {
             while (*value == ' ' || *value == '\t') ++value;
             char* after = nullptr;
             const double dpi = std::strtod(value, &after);
-            if (after != value && dpi > 0) {
-                const double scale = dpi / 96.0 + 0.5;
-                if (scale < 1) return 1;
-                return scale > kMostScale ? kMostScale : static_cast<int>(scale);
-            }
-            return 0;
+            return after != value && dpi > 0 ? window::scaleForDpi(dpi, kMostScale) : 0;
         }
         if (!end) break;
         line = end + 1;
@@ -60,9 +58,7 @@ int desktopScale(const char* gdkScale, const char* resources) {
 }
 
 int fittingScale(int wanted, int width, int height, int freeWidth, int freeHeight) {
-    int scale = wanted;
-    while (scale > 1 && (width * scale > freeWidth || height * scale > freeHeight)) --scale;
-    return scale < 1 ? 1 : scale;
+    return std::max(1, std::min(wanted, window::fittingScale(width, height, freeWidth, freeHeight)));
 }
 
 } // namespace desktop

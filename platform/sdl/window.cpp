@@ -192,11 +192,7 @@ void handleEvent(const SDL_Event& event) {
         state.pointerX = event.button.x;
         state.pointerY = event.button.y;
         toPixels(state.pointerX, state.pointerY);
-        if (event.button.button == SDL_BUTTON_LEFT && state.leftSwallowed) {
-            // The click that went on from a hold is over; the next is the game's.
-            state.leftSwallowed = false;
-            state.leftPressed = false;
-        }
+        if (event.button.button == SDL_BUTTON_LEFT) window::leftReleased();
         break;
     default: break;
     }

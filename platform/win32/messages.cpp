@@ -61,12 +61,7 @@ void buttonUp(int bit, LPARAM lParam) {
     notePointer(lParam);
     w.buttons &= ~bit;
     if (w.buttons == 0) ReleaseCapture();
-    window::State& state = window::state();
-    if (bit == 1 && state.leftSwallowed) {
-        // The click that went on from a hold is over; the next is the game's.
-        state.leftSwallowed = false;
-        state.leftPressed = false;
-    }
+    if (bit == 1) window::leftReleased();
 }
 
 void dispatch(const MSG& message) {

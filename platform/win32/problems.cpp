@@ -37,7 +37,7 @@ void writeLine(const std::string& line) {
     OutputDebugStringW(win32::wideFromUtf8(line).c_str());
     if (!win32::standardErrorGoesNowhere()) {
         markNewFile();
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        core::writeText(stderr, line);
         std::fflush(stderr);
     }
 }

@@ -10,7 +10,7 @@
 // 932 and given to the W functions.
 #include <windows.h>
 
-#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "platform/core.h"
@@ -61,9 +61,6 @@ UINT windowDpi(HWND window) {
     if (screen) ReleaseDC(nullptr, screen);
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
-
-// The whole-number scale nearest the display's scale factor (96 DPI is 1).
-int scaleForDpi(UINT dpi) { return std::max(1, static_cast<int>((dpi + 48) / 96)); }
 
 void destroyWindow() {
     win32::Window& w = theWindow;
@@ -130,7 +127,8 @@ bool openWindow(const core::Settings& settings) {
     if (!theWindow.handle) return cannotOpen(L"The window could not be made");
     theWindow.dc = GetDC(theWindow.handle);
     const UINT dpi = windowDpi(theWindow.handle);
-    const int scale = scaleForDpi(dpi);
+    // The whole-number scale nearest the monitor's, however large.
+    const int scale = window::scaleForDpi(dpi, std::numeric_limits<int>::max());
     const SIZE outer = win32::outerSize(settings.width * scale, settings.height * scale, dpi);
     SetWindowPos(theWindow.handle, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     win32::startClock();

@@ -5,10 +5,21 @@
 
 namespace window {
 
+int fittingScale(int areaWidth, int areaHeight, int width, int height) {
+    if (areaWidth <= 0 || areaHeight <= 0) return 1;
+    return std::max(1, std::min(width / areaWidth, height / areaHeight));
+}
+
+int scaleForDpi(double dpi, int most) {
+    const double scale = dpi / 96.0 + 0.5;
+    if (!(scale >= 1)) return 1;
+    return scale >= most ? most : static_cast<int>(scale);
+}
+
 Placement placeDrawingArea(int areaWidth, int areaHeight, int windowWidth, int windowHeight) {
     Placement placement;
     if (areaWidth <= 0 || areaHeight <= 0) return placement;
-    placement.scale = std::max(1, std::min(windowWidth / areaWidth, windowHeight / areaHeight));
+    placement.scale = fittingScale(areaWidth, areaHeight, windowWidth, windowHeight);
     placement.left = (windowWidth - areaWidth * placement.scale) / 2;
     placement.top = (windowHeight - areaHeight * placement.scale) / 2;
     // A window smaller than the area shows its top-left part.

@@ -1,6 +1,7 @@
 // Where the drawing area lands in a window: the largest whole scale that
-// fits, centred, and window pixels mapped back to drawing-area pixels. Pure
-// arithmetic on sizes, so it can be checked without a window.
+// fits, centred, and window pixels mapped back to drawing-area pixels; and
+// the whole scale a display's DPI asks for. Pure arithmetic on sizes, so it
+// can be checked without a window.
 // The web page places its canvas by a copy of this rule (index.html's
 // quillmereArea), held to it by tests/web/shared_facts.test.js.
 #pragma once
@@ -23,6 +24,14 @@ struct Placement {
     int top = 0;                // window pixel of drawing-area row 0
 };
 Placement placeDrawingArea(int areaWidth, int areaHeight, int windowWidth, int windowHeight);
+
+// The largest whole factor (at least 1) by which an area of areaWidth x
+// areaHeight still fits into width x height; 1 for an empty area.
+int fittingScale(int areaWidth, int areaHeight, int width, int height);
+
+// The whole scale nearest a display's dots an inch over 96 (96 is 1, 144 and
+// 192 are 2), from 1 to most.
+int scaleForDpi(double dpi, int most);
 
 // A window pixel mapped back to drawing-area pixels (floor division, so the
 // border left of the picture maps to negative columns).

@@ -81,6 +81,13 @@ void swallowActivatingClick() {
     shared.activationClickUntil = pressed || events.leftSwallowed ? -1 : backend::now() + kActivationClickDelay;
 }
 
+void leftReleased() {
+    State& events = shared.events;
+    if (!events.leftSwallowed) return;
+    events.leftSwallowed = false;
+    events.leftPressed = false;
+}
+
 void dropLateActivatingClick() {
     if (shared.activationClickUntil < 0) return;
     State& events = shared.events;

@@ -61,6 +61,9 @@ void holdBegan();
 // a left press among them is the click that went on, and the game does not
 // see it, nor the left button while it stays down (State::leftSwallowed).
 void swallowActivatingClick();
+// The backend saw the left button released: a click that went on from a
+// hold is over, and the next left press is the game's again.
+void leftReleased();
 // At each frame's events after that: the first left press that comes soon
 // after the hold's end (within a quarter of a second) is still that click,
 // passed on late by a window manager that gave the window the focus first.

@@ -42,3 +42,30 @@ expected_game_lines() {
 game_lines_as_expected() {
     expected_game_lines "$1" "$2" | diff -u - "$3" >&2 || { echo "course $2: the game wrote other lines" >&2; return 1; }
 }
+
+# The tests that compare what the headless game draws of courses
+# (tests/courses/*_pixels.sh, each run as SCRIPT GAME GAMEDATA FIXTURES X
+# [RUNNER]): pixels_test NAME "$@" sets game, gamedata, fixtures and runner
+# (none, or wine for the Windows build's game) from those arguments, and
+# work, a new folder removed when the script ends; fail MESSAGE then ends
+# the script, saying "NAME: MESSAGE" on standard error.
+pixels_test() {
+    pixels_test_name=$1
+    game=$2
+    # shellcheck disable=SC2034  # read by the tests themselves
+    gamedata=$3 fixtures=$4
+    runner=${6:-}
+    work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-pixels.XXXXXX") || exit 1
+    trap 'rm -rf "$work"' EXIT
+    fail() { echo "$pixels_test_name: $*" >&2; exit 1; }
+}
+
+# pixels_frames DIR: the game draws the course in DIR for 300 frames of
+# seed 7, one line a frame in DIR.frames (without CRs); its own lines go to
+# DIR.err. Fails the test if the game fails or draws fewer frames.
+pixels_frames() {
+    # shellcheck disable=SC2086
+    (cd "$1" && $runner "$game" 7 300) >"$1.out" 2>"$1.err" || fail "the game failed in $1 (status $?)"
+    tr -d '\r' <"$1.out" >"$1.frames"
+    [ "$(wc -l <"$1.frames")" -ge 300 ] || fail "fewer than 300 frames in $1"
+}

@@ -12,14 +12,9 @@
 #   spreadsheet_pixels.sh GAME GAMEDATA FIXTURES TOOL [RUNNER]
 # TOOL: the balance tool, or - for none. GAME is run as RUNNER GAME.
 set -u
-game=$1
-gamedata=$2
-fixtures=$3
+. "$(dirname "$0")/course_lib.sh"
+pixels_test "spreadsheet pixels" "$@"
 tool=$4
-runner=${5:-}
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-spreadsheet.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "spreadsheet pixels: $*" >&2; exit 1; }
 table="$fixtures/german-spreadsheet/spell.csv"
 warning="spell.csv:1: warning: the cells are separated by semicolons and the numbers may have decimal commas (a spreadsheet's CSV where the decimal separator is a comma); the game reads the table so"
 
@@ -31,15 +26,10 @@ cp "$table" "$work/libreoffice/spell.csv"
 { printf '\357\273\277'; sed 's/$/\r/' "$table"; } >"$work/excel/spell.csv"
 grep -q ';0,98;' "$work/excel/spell.csv" || fail "the table has no decimal comma"
 
-frames() {
-    # shellcheck disable=SC2086
-    (cd "$1" && $runner "$game" 7 300) 2>"$1.err" | tr -d '\r' >"$1.frames" || fail "the game failed in $1"
-    [ "$(wc -l <"$1.frames")" -ge 300 ] || fail "fewer than 300 frames in $1"
-}
 # The balance run's summary of a course: what follows the counts.
 summary() { "$tool" --check --data "$1" | tail -n 1 | sed 's/^[^;]*; //'; }
 for course in shipped libreoffice excel; do
-    frames "$work/$course"
+    pixels_frames "$work/$course"
     if [ "$course" = shipped ]; then
         [ -s "$work/$course.err" ] && fail "the shipped course gave lines: $(cat "$work/$course.err")"
         continue

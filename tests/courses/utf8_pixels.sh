@@ -6,15 +6,9 @@
 #   utf8_pixels.sh GAME GAMEDATA FIXTURES ENCODER [RUNNER]
 # GAME is run as RUNNER GAME (RUNNER: wine for the Windows build's game).
 set -u
-game=$1
-gamedata=$2
-fixtures=$3
-encoder=$4
-runner=${5:-}
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-utf8.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "utf8 pixels: $*" >&2; exit 1; }
 . "$(dirname "$0")/course_lib.sh"
+pixels_test "utf8 pixels" "$@"
+encoder=$4
 
 make_course "$work/utf8" "$gamedata" "$fixtures" utf8-excel || fail "the course could not be made"
 make_course "$work/encoded" "$gamedata" "$fixtures" utf8-excel || fail "the course could not be made"
@@ -23,15 +17,10 @@ head -c 3 "$work/encoded/spell.csv" | od -An -tx1 | grep -q 'ef bb bf' && fail "
 make_course "$work/renamed" "$gamedata" "$fixtures" utf8-excel || fail "the course could not be made"
 sed 's/朝霧の小径/Asagiri/' "$fixtures/utf8-excel/spell.csv" >"$work/renamed/spell.csv"
 
-frames() {
-    # shellcheck disable=SC2086
-    (cd "$1" && $runner "$game" 7 300) 2>"$1.err" | tr -d '\r' >"$1.frames" || fail "the game failed in $1"
-    [ -s "$1.err" ] && fail "the game wrote lines about $1: $(cat "$1.err")"
-    [ "$(wc -l <"$1.frames")" -ge 300 ] || fail "fewer than 300 frames in $1"
-}
-frames "$work/utf8"
-frames "$work/encoded"
-frames "$work/renamed"
+for course in utf8 encoded renamed; do
+    pixels_frames "$work/$course"
+    [ -s "$work/$course.err" ] && fail "the game wrote lines about $work/$course: $(cat "$work/$course.err")"
+done
 cmp -s "$work/utf8.frames" "$work/encoded.frames" ||
     fail "the UTF-8 course draws other pixels than its make course form (first frame that differs: $(diff "$work/utf8.frames" "$work/encoded.frames" | sed -n 2p))"
 cmp -s "$work/utf8.frames" "$work/renamed.frames" && fail "the names are not on the screen: renaming a spell changed no pixel"

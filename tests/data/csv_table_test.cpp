@@ -306,6 +306,9 @@ TEST_F(CsvGrammar, Utf8TablesAreConvertedToShiftJis) {
         {"a mark, then more such bytes than the mark's room", "\xEF\xBB\xBFh\n\xFF\xFE\xFD\xFC\xFB\n",
          Encoding::Utf8WithMark, {"\x81\xAC\x81\xAC\x81\xAC\x81\xAC\x81\xAC"},
          {1, 0, 0xFFFFFFFF, 1, 0, 0xFFFFFFFF, 1, 0, 0xFFFFFFFF, 1, 0, 0xFFFFFFFF, 1, 0, 0xFFFFFFFF}},
+        // U+1F600 as its surrogate pair, then a high surrogate without its pair.
+        {"UTF-16 beyond code page 932", std::string("\xFF\xFEh\0\n\0x\0\x3D\xD8\x00\xDE,\0\x00\xD8y\0\n\0", 20),
+         Encoding::Utf8WithMark, {"x\x81\xAC", "\x81\xACy"}, {1, 0, 0x1F600, 1, 1, 0xFFFD}},
         {"ASCII", "h\nabc\n", Encoding::ShiftJis, {"abc"}, {}},
         {"Shift-JIS Japanese", "h\n\x92\xA9\x96\xB6\x82\xCC\n", Encoding::ShiftJis,
          {"\x92\xA9\x96\xB6\x82\xCC"}, {}},

@@ -10,6 +10,7 @@
 #include "data/table_columns.h"
 #include "data/spell_table.h"
 #include "tests/support/in_scratch_folder.h"
+#include "tests/support/text_cuts.h"
 
 namespace {
 
@@ -139,30 +140,25 @@ TEST_F(SpellTable, ShiftJisNamesArriveIntact) {
 
 TEST_F(SpellTable, LongNamesAreCutOnACharacterBoundary) {
     const std::string hyo = "\x95\x5C";  // 表
-    const struct {
-        const char* name;
-        std::string text;
-        std::string expected;
-    } cases[] = {
+    const TextCut cases[] = {
         {"1023 bytes kept", std::string(1023, 'a'), std::string(1023, 'a')},
         {"1024 bytes cut", std::string(1024, 'b'), std::string(1023, 'b')},
         {"double-byte character across the cut", std::string(1022, 'c') + hyo,
          std::string(1022, 'c')},
         {"double-byte character ending at the cut", std::string(1021, 'd') + hyo + "e",
          std::string(1021, 'd') + hyo},
-        {"all double-byte, odd limit", [&] { std::string s; for (int i = 0; i < 600; ++i) s += hyo; return s; }(),
-         [&] { std::string s; for (int i = 0; i < 511; ++i) s += hyo; return s; }()},
+        {"all double-byte, odd limit", repeated(hyo, 600), repeated(hyo, 511)},
         {"one megabyte", std::string(1 << 20, 'f'), std::string(1023, 'f')},
     };
     std::string csv = header;
-    for (const auto& c : cases)
+    for (const TextCut& c : cases)
         csv += "0," + c.text + ",1\n";
     writeFile("spell.csv", csv);
     loadSpellTable();
     ASSERT_EQ(spells.size(), std::size(cases));
     for (std::size_t i = 0; i < spells.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(std::string(spells[i].name), cases[i].expected);
+        EXPECT_EQ(std::string(spells[i].name), cases[i].kept);
         EXPECT_EQ(spells[i].stage, 1);
     }
 }

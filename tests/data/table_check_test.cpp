@@ -11,6 +11,7 @@
 #include "data/spell_table.h"
 #include "data/table_check.h"
 #include "tests/support/in_scratch_folder.h"
+#include "tests/support/text_cuts.h"
 
 namespace {
 
@@ -70,21 +71,16 @@ TEST_F(TableCheck, TenLinesOfAKindThenHowManyMore) {
 // bytes on a character boundary, "..." after it.
 TEST(ShownText, WholeUpToSixtyBytesThenCut) {
     const std::string kanji = "\x8A\xBF";   // 漢, two bytes
-    const struct {
-        const char* name;
-        std::string text;
-        std::string shown;
-    } cases[] = {
+    const TextCut cases[] = {
         {"59 bytes", std::string(59, 'a'), std::string(59, 'a')},
         {"60 bytes", std::string(60, 'a'), std::string(60, 'a')},
         {"61 bytes", std::string(61, 'a'), std::string(57, 'a') + "..."},
         {"a character across the cut", std::string(56, 'a') + kanji + "bbb", std::string(56, 'a') + "..."},
-        {"30 characters of two bytes", [&] { std::string t; for (int i = 0; i < 30; ++i) t += kanji; return t; }(),
-         [&] { std::string t; for (int i = 0; i < 30; ++i) t += kanji; return t; }()},
+        {"30 characters of two bytes", repeated(kanji, 30), repeated(kanji, 30)},
     };
-    for (const auto& c : cases) {
+    for (const TextCut& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(shownText(c.text.c_str()), c.shown);
+        EXPECT_EQ(shownText(c.text.c_str()), c.kept);
     }
 }
 

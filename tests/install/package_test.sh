@@ -48,9 +48,15 @@ for unneeded in libfreetype xfonts-mplus; do
 done
 
 # Every path, and nothing else: the launcher in /usr/games, the program and
-# the course in the games folders, the rest where the desktop finds it.
+# the course in the games folders, the rest where the desktop finds it (the
+# icon in each of its sizes).
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$WORK/paths"
-sort >"$WORK/expected" <<'LIST'
+{
+    for size in 16 32 48 64 128 256; do
+        icons=/usr/share/icons/hicolor/${size}x$size
+        printf '%s\n' "$icons" "$icons/apps" "$icons/apps/quillmere.png"
+    done
+    cat <<'LIST'
 /usr
 /usr/games
 /usr/games/quillmere
@@ -80,24 +86,6 @@ sort >"$WORK/expected" <<'LIST'
 /usr/share/games/quillmere/units.png
 /usr/share/icons
 /usr/share/icons/hicolor
-/usr/share/icons/hicolor/128x128
-/usr/share/icons/hicolor/128x128/apps
-/usr/share/icons/hicolor/128x128/apps/quillmere.png
-/usr/share/icons/hicolor/16x16
-/usr/share/icons/hicolor/16x16/apps
-/usr/share/icons/hicolor/16x16/apps/quillmere.png
-/usr/share/icons/hicolor/256x256
-/usr/share/icons/hicolor/256x256/apps
-/usr/share/icons/hicolor/256x256/apps/quillmere.png
-/usr/share/icons/hicolor/32x32
-/usr/share/icons/hicolor/32x32/apps
-/usr/share/icons/hicolor/32x32/apps/quillmere.png
-/usr/share/icons/hicolor/48x48
-/usr/share/icons/hicolor/48x48/apps
-/usr/share/icons/hicolor/48x48/apps/quillmere.png
-/usr/share/icons/hicolor/64x64
-/usr/share/icons/hicolor/64x64/apps
-/usr/share/icons/hicolor/64x64/apps/quillmere.png
 /usr/share/lintian
 /usr/share/lintian/overrides
 /usr/share/lintian/overrides/quillmere
@@ -107,6 +95,7 @@ sort >"$WORK/expected" <<'LIST'
 /usr/share/metainfo
 /usr/share/metainfo/invalid.quillmere.Quillmere.metainfo.xml
 LIST
+} | sort >"$WORK/expected"
 diff -u "$WORK/expected" "$WORK/paths" >&2 || fail "the package holds other paths than these (- expected, + held)"
 
 root="$WORK/root"

@@ -24,6 +24,26 @@ TEST(Placement, WholeFactorsCentred) {
     }
 }
 
+TEST(Placement, FittingScaleAndTheScaleOfADpi) {
+    struct Fit {
+        int width, height, scale;
+    } fits[] = {{799, 600, 1}, {800, 600, 2}, {1366, 768, 2}, {1200, 899, 2}, {1200, 900, 3}, {200, 100, 1}};
+    for (const Fit& f : fits)
+        EXPECT_EQ(window::fittingScale(400, 300, f.width, f.height), f.scale) << f.width << "x" << f.height;
+    EXPECT_EQ(window::fittingScale(0, 300, 1920, 1080), 1);
+
+    struct Dpi {
+        double dpi;
+        int most, scale;
+    } dpis[] = {
+        {0, 16, 1},    {48, 16, 1},    {96, 16, 1},   {120, 16, 1},     // 125 %: still 1
+        {143, 16, 1},  {144, 16, 2},   {192, 16, 2},  {239.9, 16, 2},   // from 150 %: 2
+        {240, 16, 3},  {288, 16, 3},   {480, 16, 5},  {1584, 16, 16},
+        {100000, 16, 16}, {100000, 1000000, 1042},
+    };
+    for (const Dpi& d : dpis) EXPECT_EQ(window::scaleForDpi(d.dpi, d.most), d.scale) << d.dpi << " dpi";
+}
+
 TEST(Placement, WindowPixelsMapBackToTheArea) {
     const window::Placement placement = window::placeDrawingArea(400, 300, 1000, 600);   // scale 2, left 100
     int x = 0;

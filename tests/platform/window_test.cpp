@@ -338,8 +338,8 @@ TEST_F(Window, AHeldWindowShowsThePausedSignOverItsLastFrame) {
 
 // The click on a held window that goes on is the window's: the game sees
 // no press from it, whether it came while holding or with the activation,
-// until the left button is released (as the backends say by clearing
-// leftSwallowed); a window activated otherwise loses no click.
+// until the left button is released (as the backends say by
+// window::leftReleased); a window activated otherwise loses no click.
 TEST_F(Window, TheClickThatGoesOnFromAHoldIsNotTheGames) {
     struct Case {
         const char* name;
@@ -391,9 +391,19 @@ TEST_F(Window, TheClickThatGoesOnFromAHoldIsNotTheGames) {
         ASSERT_EQ(PresentFrame(), 0);
         // A quarter of a second on: a press is the game's again.
         fake.clock += 250000000;
-        // Released, as the backend says, and pressed again: the game's.
+        // Released, as the backend says, a press of the swallowed click
+        // that came late with it: still the window's.
         fake.buttons = 0;
-        if (c.swallowed) window::state().leftSwallowed = false;
+        fake.events = [&c] {
+            if (c.swallowed) window::state().leftPressed = true;
+            window::leftReleased();
+            fake.events = nullptr;
+        };
+        ASSERT_EQ(ProcessMessage(), 0);
+        EXPECT_EQ(GetMouseButtons(), 0) << "released";
+        EXPECT_FALSE(window::state().leftSwallowed);
+        ASSERT_EQ(PresentFrame(), 0);
+        // Pressed again: the game's.
         fake.events = [] {
             window::state().leftPressed = true;
             fake.events = nullptr;

@@ -291,6 +291,28 @@ function browserChecks(page, scope) {
   }, scope);
 }
 
+// Runs test({b, server, url, putB}): b is build B (buildB), server a host
+// that serves the tests' page (build A) at url, dated days back, closed once
+// test ends. putB(label, tab, page): build B put on the host, found by the
+// browser's check of the page's worker from page (tab unless given), and
+// offered in tab.
+async function onHost(work, test, days = 1) {
+  const b = buildB(work);
+  const server = await host();
+  const url = server.origin + '/quillmere/';
+  const putB = async (label, tab, page = tab) => {
+    server.put('/quillmere/', b.folder, Date.now());
+    await browserChecks(page, '/quillmere/');
+    await offered(tab, label);
+  };
+  try {
+    server.put('/quillmere/', testPageDir, Date.now() - days * DAY);
+    return await test({b, server, url, putB});
+  } finally {
+    await server.close();
+  }
+}
+
 // Page hooks: timers of ten minutes or more run 1800 times sooner (half an
 // hour in a second); the page's clock (Date.now) moved on by
 // quillmereClockShift milliseconds.
@@ -326,12 +348,8 @@ function requestsFrom(server, from) {
 // a reload: the page asks the host every half hour (here every second),
 // each time with one request of a few bytes, and offers a build put there
 // meanwhile, dated older; the tab keeps playing its own.
-async function loneTab(browser, work) {
-  const b = buildB(work);
-  const server = await host();
-  try {
-    const url = server.origin + '/quillmere/';
-    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+function loneTab(browser, work) {
+  return onHost(work, async ({b, server, url}) => {
     const tab = await controlledTab(browser, url, [quickTimers]);
     const from = server.requests.length;
     await sleep(3500);
@@ -343,20 +361,14 @@ async function loneTab(browser, work) {
     server.put('/quillmere/', b.folder, Date.now() - 2 * DAY);
     await offered(tab, 'the lone tab, a new build put on the host');
     assert.strictEqual(await heading(tab), 'Quillmere', 'the lone tab keeps its build');
-  } finally {
-    await server.close();
-  }
+  });
 }
 
 // A tab shown again after ten minutes or more hidden (its clock moved on)
 // asks the host at once, with one request of a few bytes, and offers a
 // build put there meanwhile; shown again after a moment it asks nothing.
-async function shownAgain(browser, work) {
-  const b = buildB(work);
-  const server = await host();
-  try {
-    const url = server.origin + '/quillmere/';
-    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+function shownAgain(browser, work) {
+  return onHost(work, async ({b, server, url}) => {
     const tab = await controlledTab(browser, url, [shiftedClock]);
     const shift = (ms) => tab.evaluate((by) => { globalThis.quillmereClockShift = (globalThis.quillmereClockShift || 0) + by; }, ms);
     let from = server.requests.length;
@@ -380,9 +392,7 @@ async function shownAgain(browser, work) {
     await setHidden(tab, false);
     await offered(tab, 'the tab shown again, a new build put on the host');
     assert.strictEqual(await heading(tab), 'Quillmere', 'the tab keeps its build');
-  } finally {
-    await server.close();
-  }
+  });
 }
 
 // A reload at the moment a new version takes over: the reloaded tab's
@@ -391,22 +401,16 @@ async function shownAgain(browser, work) {
 // page of the same host outside the game's, as another tab's offer would),
 // after the old version's worker served the tab its old page. The tab ends
 // playing the new build, its course, the address without a mark.
-async function takeoverReload(browser, work) {
-  const b = buildB(work);
-  const server = await host();
-  try {
+function takeoverReload(browser, work) {
+  return onHost(work, async ({b, server, url, putB}) => {
     const helperDir = path.join(work, 'helper');
     fs.mkdirSync(helperDir);
     fs.writeFileSync(path.join(helperDir, 'index.html'), '<!DOCTYPE html><title>Another page</title>');
     server.put('/helper/', helperDir, Date.now());
-    const url = server.origin + '/quillmere/';
-    server.put('/quillmere/', testPageDir, Date.now() - DAY);
     const tab = await controlledTab(browser, url);
-    server.put('/quillmere/', b.folder, Date.now());
     const helper = await browser.newPage();
     await helper.goto(server.origin + '/helper/');
-    await browserChecks(helper, '/quillmere/');
-    await offered(tab, 'the tab, the new version waiting');
+    await putB('the tab, the new version waiting', tab, helper);
     await tab.bringToFront();
 
     let reached;
@@ -441,43 +445,31 @@ async function takeoverReload(browser, work) {
                   globalThis.quillmereTest.frames >= 5, 'the tab reloaded as the new version took over');
     await checkCourse(tab, b.course, 'the tab after the takeover');
     assert.strictEqual(await tab.evaluate(() => location.hash), '', 'the address once the game plays');
-  } finally {
-    await server.close();
-  }
+  });
 }
 
 // A tab reloaded while a new version waits and another tab of the page is
 // open: the new version keeps waiting (the other tab keeps its build and
 // its game), and the reloaded tab offers it.
-async function reloadAmongTabs(browser, work) {
-  const b = buildB(work);
-  const server = await host();
-  try {
-    const url = server.origin + '/quillmere/';
-    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+function reloadAmongTabs(browser, work) {
+  return onHost(work, async ({url, putB}) => {
     const first = await controlledTab(browser, url);
     const second = await controlledTab(browser, url);
     await first.evaluate(() => { globalThis.quillmereKept = true; });
-    server.put('/quillmere/', b.folder, Date.now());
-    await browserChecks(first, '/quillmere/');
-    await offered(first, 'the first tab');
+    await putB('the first tab', first);
     await second.reload();
     await offered(second, 'the second tab, reloaded');
     assert.deepStrictEqual([await heading(first), await heading(second)], ['Quillmere', 'Quillmere'], 'the tabs\' builds');
     assert.ok(await first.evaluate(() => globalThis.quillmereKept === true), 'the first tab was reloaded');
     assert.ok(await first.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null),
               'the new version no longer waits');
-  } finally {
-    await server.close();
-  }
+  });
 }
 
 // The lone tab reloaded while a new version waits lets it take over only
 // once both its program and its course have come (its course held back
 // here): until then the new version waits and the tab plays on.
-async function takeoverWaitsCourse(browser, work) {
-  const b = buildB(work);
-  const server = await host();
+function takeoverWaitsCourse(browser, work) {
   // Holds the page's fetch of its course while quillmereHoldCourse is set.
   function holdCourse() {
     const native = window.fetch;
@@ -490,13 +482,9 @@ async function takeoverWaitsCourse(browser, work) {
       return native.call(this, input, init);
     };
   }
-  try {
-    const url = server.origin + '/quillmere/';
-    server.put('/quillmere/', testPageDir, Date.now() - DAY);
+  return onHost(work, async ({url, putB}) => {
     const tab = await controlledTab(browser, url, [holdCourse]);
-    server.put('/quillmere/', b.folder, Date.now());
-    await browserChecks(tab, '/quillmere/');
-    await offered(tab, 'the tab, the new version waiting');
+    await putB('the tab, the new version waiting', tab);
     const {identifier} = await tab.evaluateOnNewDocument(() => { globalThis.quillmereHoldCourse = true; });
     await tab.reload();
     await tab.removeScriptToEvaluateOnNewDocument(identifier);
@@ -510,22 +498,16 @@ async function takeoverWaitsCourse(browser, work) {
                            [loaded, 'Quillmere', true], 'the tab, its course held back: its load, heading and the new version waiting');
     await tab.evaluate(() => globalThis.quillmereReleaseCourse());
     await waitFor(tab, () => document.querySelector('h1').textContent === 'Quillmere B', 'the tab once its course came');
-  } finally {
-    await server.close();
-  }
+  });
 }
 
 // A tab open on the old build while a new one is put on the host keeps its
 // own build's program and course (a course chosen, then the shipped one
 // again, is the old build's), even when another tab opens the page
 // meanwhile; both offer the new build, and taking it in one brings both to it.
-async function openTab(browser, work) {
-  const b = buildB(work);
+function openTab(browser, work) {
   const expectedA = referenceFrames(path.join(root, 'gamedata'), [3]);
-  const server = await host();
-  try {
-    const url = server.origin + '/quillmere/';
-    server.put('/quillmere/', testPageDir, Date.now() - 2 * DAY);
+  return onHost(work, async ({b, server, url}) => {
     const old = await firstVisit(browser, url);
     // Controlled by the worker, as a returning visitor's tab is.
     await old.reload();
@@ -555,9 +537,7 @@ async function openTab(browser, work) {
     await old.click('#update button');
     await waitFor(old, () => document.querySelector('h1').textContent === 'Quillmere B', 'the old tab, updated');
     await waitFor(other, () => document.querySelector('h1').textContent === 'Quillmere B', 'the second tab, updated');
-  } finally {
-    await server.close();
-  }
+  }, 2);
 }
 
 // Two copies of the page on one host, each visited and its balance tool's
