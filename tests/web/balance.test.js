@@ -113,64 +113,52 @@ async function balance(browser, server) {
   }
 }
 
-async function offline(browser, server) {
+// Once asked for, it works with the server stopped: asked for on a later
+// visit, which the service worker controls (it sees the fetches), or on the
+// first (onFirstVisit), which no worker controls yet: the worker keeps the
+// tool's files all the same.
+async function offline(browser, server, onFirstVisit) {
   const course = lib.makeCourse(root, 'my-course', 'shipped');
   try {
     const expected = linuxTableAndChart(course.folder);
     const page = await browser.newPage();
     await page.goto(server.url);
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    // Once the service worker controls the page, so that it sees the fetches.
-    await page.reload();
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    if (onFirstVisit) {
+      await page.waitForFunction(() => document.getElementById('game') !== null);
+      assert.strictEqual(await page.evaluate(() => navigator.serviceWorker.controller), null,
+                         'a service worker controls the first visit');
+    } else {
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      // Once the service worker controls the page, so that it sees the fetches.
+      await page.reload();
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    }
     await lib.chooseFolder(page, course.folder);
     checkAgainstLinux(await askHowItPlays(page), expected);
+    if (onFirstVisit) {
+      // The tool's files in the worker's caches, whichever cache holds them.
+      const toolFiles = fs.readdirSync(pageDir).filter((name) => /^balance/.test(name)).sort();
+      const kept = () => page.evaluate(async () => {
+        const names = [];
+        for (const name of await caches.keys()) {
+          for (const request of await (await caches.open(name)).keys()) {
+            const file = new URL(request.url).pathname.split('/').pop();
+            if (/^balance/.test(file)) names.push(file);
+          }
+        }
+        return names.sort();
+      });
+      const until = Date.now() + 30000;
+      while (JSON.stringify(await kept()) !== JSON.stringify(toolFiles) && Date.now() < until) {
+        await new Promise((done) => setTimeout(done, 100));
+      }
+      const keeps = await kept();
+      assert.deepStrictEqual(keeps, toolFiles, 'the balance tool\'s files the service worker keeps: ' + keeps);
+    }
     await server.close();
     server.closed = true;
     await page.reload();
     // The page has started (page.js made the game's canvas).
-    await page.waitForFunction(() => document.getElementById('game') !== null);
-    await lib.chooseFolder(page, course.folder);
-    checkAgainstLinux(await askHowItPlays(page), expected);
-  } finally {
-    course.remove();
-  }
-}
-
-// Asked for on the first visit, which no service worker controls yet (it
-// does not see the fetches): the worker keeps the tool's files all the same,
-// and the next visit, with the server stopped, plays the course alike.
-async function offlineAfterFirstVisit(browser, server) {
-  const course = lib.makeCourse(root, 'my-course', 'shipped');
-  try {
-    const expected = linuxTableAndChart(course.folder);
-    const toolFiles = fs.readdirSync(pageDir).filter((name) => /^balance/.test(name)).sort();
-    const page = await browser.newPage();
-    await page.goto(server.url);
-    await page.waitForFunction(() => document.getElementById('game') !== null);
-    assert.strictEqual(await page.evaluate(() => navigator.serviceWorker.controller), null,
-                       'a service worker controls the first visit');
-    await lib.chooseFolder(page, course.folder);
-    checkAgainstLinux(await askHowItPlays(page), expected);
-    // The tool's files in the worker's caches, whichever cache holds them.
-    const kept = () => page.evaluate(async () => {
-      const names = [];
-      for (const name of await caches.keys()) {
-        for (const request of await (await caches.open(name)).keys()) {
-          const file = new URL(request.url).pathname.split('/').pop();
-          if (/^balance/.test(file)) names.push(file);
-        }
-      }
-      return names.sort();
-    });
-    const until = Date.now() + 30000;
-    while (JSON.stringify(await kept()) !== JSON.stringify(toolFiles) && Date.now() < until) await new Promise((done) => setTimeout(done, 100));
-    const keeps = await kept();
-    assert.deepStrictEqual(keeps, toolFiles, 'the balance tool\'s files the service worker keeps: ' + keeps);
-    await server.close();
-    server.closed = true;
-    await page.reload();
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await page.waitForFunction(() => document.getElementById('game') !== null);
     await lib.chooseFolder(page, course.folder);
     checkAgainstLinux(await askHowItPlays(page), expected);
@@ -231,8 +219,11 @@ async function folderInside(browser, server) {
   }
 }
 
-const CASES = {balance, offline, 'offline-after-first-visit': offlineAfterFirstVisit, 'offline-first': offlineFirst,
-               'folder-inside': folderInside};
+const CASES = {
+  balance, offline: (browser, server) => offline(browser, server, false),
+  'offline-after-first-visit': (browser, server) => offline(browser, server, true), 'offline-first': offlineFirst,
+  'folder-inside': folderInside,
+};
 
 // Its cases are named course-tools-<case> among the page's other cases.
 lib.runCase(caseName, async () => {
