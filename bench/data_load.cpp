@@ -166,13 +166,14 @@ void loadSpells() {
 
 // The game's start-up on the table: the loader, the run state and the
 // course check's findings (written nowhere here).
+// The findings (a warning for each stage of 10^6 / 7 spells) are made, not
+// written: their count goes here, so that making them is not left out.
+volatile std::size_t findingsMade = 0;
+
 void startUp() {
     loadSpellTable();
     initRunState();
-    // The findings (a warning for each stage of 10^6 / 7 spells) are made,
-    // not written.
-    static volatile std::size_t findings = 0;
-    findings = checkCourse().size();
+    findingsMade = checkCourse().size();
     clearTables();
 }
 

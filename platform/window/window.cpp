@@ -139,9 +139,11 @@ const core::Framebuffer* showable(Size& client) {
     return &frame;
 }
 
-void putWhole(const core::Framebuffer& frame, Size client) {
+// Puts the picture whole; the next frame's bands are found against it
+// unless it is the held picture (forget), after which the frame is put whole.
+void putWhole(const core::Framebuffer& frame, Size client, bool forget) {
     shared.shown.invalidate();
-    shared.shown.update(frame);
+    if (!forget) shared.shown.update(frame);
     backend::showWhole(frame, placeDrawingArea(frame.width, frame.height, client.width, client.height), client);
     shared.shownClient = client;
     shared.events.repaint = false;
@@ -156,13 +158,12 @@ void show() {
     if (shared.holding) {
         // The held picture is always put whole, and the shown frame is
         // forgotten: the frame after the hold is put whole too.
-        putWhole(*frame, client);
-        shared.shown.invalidate();
+        putWhole(*frame, client, true);
         variant::heldShown(*frame);
         return;
     }
     if (shared.events.repaint || !shared.shown.valid() || client != shared.shownClient) {
-        putWhole(*frame, client);
+        putWhole(*frame, client, false);
         return;
     }
     const std::vector<core::Rect>& bands = shared.shown.update(*frame);
@@ -176,7 +177,7 @@ void showWhole() {
         return;
     }
     Size client;
-    if (const core::Framebuffer* frame = showable(client)) putWhole(*frame, client);
+    if (const core::Framebuffer* frame = showable(client)) putWhole(*frame, client, false);
 }
 
 std::int64_t frameShown(std::int64_t now) {

@@ -47,8 +47,11 @@ TEST_F(FileLookup, OneOtherSpellingOrSeveral) {
         char actual[1024] = {};
         const int result = FindFileName(c.name, actual, sizeof actual);
         EXPECT_EQ(result, c.result);
-        if (result == 2) EXPECT_EQ(namesOf(actual), c.actual);
-        else if (result >= 0) EXPECT_EQ(std::vector<std::string>{actual}, c.actual);
+        if (result == 2) {
+            EXPECT_EQ(namesOf(actual), c.actual);
+        } else if (result >= 0) {
+            EXPECT_EQ(std::vector<std::string>{actual}, c.actual);
+        }
     }
 }
 

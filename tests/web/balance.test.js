@@ -1,10 +1,12 @@
-// The page's help for course authors, in Debian's Chromium, headless:
+// The page's help for course authors, in each engine (QUILLMERE_BROWSER):
 //   node balance.test.js CASE PAGE LINUX_TOOL ROOT
 // balance: for a chosen course, "How does this course play?" fetches the
 // balance tool's program (none of it before), runs it in workers with a
 // progress bar that counts every run, and shows the table and the chart
 // that the Linux tool (LINUX_TOOL) gives for the same course, runs and seed;
-// offline: once asked for, it works with the server stopped; offline-first:
+// offline: once asked for, it works with the server stopped;
+// offline-after-first-visit: the same when first asked for on the first
+// visit, which no service worker controls; offline-first:
 // never asked for, with the server stopped, it says it needs the network once;
 // folder-inside: a folder holding no course but one inside is answered
 // with "choose the folder X inside", and nothing is played.
@@ -42,7 +44,9 @@ async function askHowItPlays(page) {
     new MutationObserver(() => {
       globalThis.progressSeen.push(Number(bar.value));
       const box = bar.getBoundingClientRect();
-      globalThis.progressInSight.push(!bar.hidden && box.top >= 0 && box.bottom <= innerHeight);
+      // (Within a pixel: scrolled into view, its edge may lie a fraction
+      // of a pixel beyond the window's.)
+      globalThis.progressInSight.push(!bar.hidden && box.top > -1 && box.bottom < innerHeight + 1);
     }).observe(bar, {attributes: true, attributeFilter: ['value']});
   }, RUNS, SEED);
   await page.click('#balance-ask');
@@ -98,7 +102,7 @@ async function balance(browser, server) {
       assert.ok(shown.progress[i] >= shown.progress[i - 1] || shown.progress[i] === 0, 'the bar went back');
     }
     const hidden = shown.progress.filter((value, i) => value < total && !shown.inSight[i]);
-    assert.deepStrictEqual(hidden, [], 'the bar out of the window at these values');
+    assert.deepStrictEqual(hidden, [], 'the bar out of the window at these values: ' + hidden);
     assert.ok(shown.tableFits, 'the table cut off at 900 px wide');
     // The shipped course again: the button goes.
     await page.click('#shipped');
@@ -109,18 +113,48 @@ async function balance(browser, server) {
   }
 }
 
-async function offline(browser, server) {
+// Once asked for, it works with the server stopped: asked for on a later
+// visit, which the service worker controls (it sees the fetches), or on the
+// first (onFirstVisit), which no worker controls yet: the worker keeps the
+// tool's files all the same.
+async function offline(browser, server, onFirstVisit) {
   const course = lib.makeCourse(root, 'my-course', 'shipped');
   try {
     const expected = linuxTableAndChart(course.folder);
     const page = await browser.newPage();
     await page.goto(server.url);
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-    // Once the service worker controls the page, so that it sees the fetches.
-    await page.reload();
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    if (onFirstVisit) {
+      await page.waitForFunction(() => document.getElementById('game') !== null);
+      assert.strictEqual(await page.evaluate(() => navigator.serviceWorker.controller), null,
+                         'a service worker controls the first visit');
+    } else {
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      // Once the service worker controls the page, so that it sees the fetches.
+      await page.reload();
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    }
     await lib.chooseFolder(page, course.folder);
     checkAgainstLinux(await askHowItPlays(page), expected);
+    if (onFirstVisit) {
+      // The tool's files in the worker's caches, whichever cache holds them.
+      const toolFiles = fs.readdirSync(pageDir).filter((name) => /^balance/.test(name)).sort();
+      const kept = () => page.evaluate(async () => {
+        const names = [];
+        for (const name of await caches.keys()) {
+          for (const request of await (await caches.open(name)).keys()) {
+            const file = new URL(request.url).pathname.split('/').pop();
+            if (/^balance/.test(file)) names.push(file);
+          }
+        }
+        return names.sort();
+      });
+      const until = Date.now() + 30000;
+      while (JSON.stringify(await kept()) !== JSON.stringify(toolFiles) && Date.now() < until) {
+        await new Promise((done) => setTimeout(done, 100));
+      }
+      const keeps = await kept();
+      assert.deepStrictEqual(keeps, toolFiles, 'the balance tool\'s files the service worker keeps: ' + keeps);
+    }
     await server.close();
     server.closed = true;
     await page.reload();
@@ -149,7 +183,7 @@ async function offlineFirst(browser, server) {
     const shown = await askHowItPlays(page);
     assert.match(shown.status, /^The balance tool could not play this course: the balance tool could not be fetched: it is fetched the first time it is asked for, and needs the network that once$/,
                  'the page says: ' + shown.status);
-    assert.strictEqual(await page.$eval('#balance-progress', (e) => e.hidden), true, 'the progress bar stayed');
+    assert.strictEqual(await page.evaluate(() => document.querySelector('#balance-progress').hidden), true, 'the progress bar stayed');
   } finally {
     course.remove();
   }
@@ -169,11 +203,11 @@ async function folderInside(browser, server) {
     await page.waitForFunction(() => document.getElementById('game') !== null);
     await lib.chooseFolder(page, download);
     await page.waitForFunction(() => /choose the folder/.test(document.getElementById('status').textContent));
-    assert.strictEqual(await page.$eval('#status', (e) => e.textContent),
+    assert.strictEqual(await page.evaluate(() => document.querySelector('#status').textContent),
                        'The folder quillmere-windows-x64 holds no course, but the folder quillmere inside it does: ' +
                        'choose the folder quillmere inside.');
     // Nothing was played: the shipped course goes on, with no lines.
-    assert.strictEqual(await page.$eval('#shipped', (e) => e.hidden), true);
+    assert.strictEqual(await page.evaluate(() => document.querySelector('#shipped').hidden), true);
     assert.deepStrictEqual(await lib.problemLines(page), []);
     // The folder inside plays.
     await lib.chooseFolder(page, path.join(download, 'quillmere'));
@@ -185,21 +219,22 @@ async function folderInside(browser, server) {
   }
 }
 
-const CASES = {balance, offline, 'offline-first': offlineFirst, 'folder-inside': folderInside};
+const CASES = {
+  balance, offline: (browser, server) => offline(browser, server, false),
+  'offline-after-first-visit': (browser, server) => offline(browser, server, true), 'offline-first': offlineFirst,
+  'folder-inside': folderInside,
+};
 
-(async () => {
-  const test = CASES[caseName];
+// Its cases are named course-tools-<case> among the page's other cases.
+lib.runCase(caseName, async () => {
+  const test = CASES[caseName.replace(/^course-tools-/, '')];
   if (!test) throw new Error('no case ' + caseName + ' (' + Object.keys(CASES).join(', ') + ')');
   const server = await lib.serve(path.resolve(pageDir));
   const browser = await lib.launch();
   try {
     await test(browser, server);
-    console.log('PASS ' + caseName);
   } finally {
     await browser.close();
     if (!server.closed) await server.close();
   }
-})().catch((error) => {
-  console.error('FAIL ' + caseName + ': ' + (error && error.stack || error));
-  process.exit(1);
 });

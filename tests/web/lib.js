@@ -513,51 +513,50 @@ function makeCourse(root, name, fixture, fixtures = path.join(root, 'tests/fixtu
   return {folder: course, remove: () => fs.rmSync(work, {recursive: true, force: true})};
 }
 
-// The largest folder handFolder hands to a page.
-const HANDED_MB = 16;
-
-// Why a driver cannot choose a folder in a picker itself.
-const NO_FOLDER = {
-  firefox: 'Firefox\'s WebDriver BiDi puts files into a picker, not a folder (input.setFiles: "Is directory")',
-  webkit: 'WebKitWebDriver puts a folder into a picker as one empty file named as the folder, not its files',
-};
-
 // Firefox's and WebKit's drivers cannot choose a folder in the picker
-// (NO_FOLDER): the folder's files are handed to the page's picker by a
-// script instead, as File objects with their paths in the folder
-// (webkitRelativePath), and the picker tells the page (change), as it does
-// for a folder chosen. Their bytes go through the driver: a large folder is
-// a Skip.
+// (Firefox's WebDriver BiDi puts files into a picker, not a folder:
+// input.setFiles says "Is directory"; WebKitWebDriver puts a folder in as one
+// empty file named as the folder), but can choose files: every file of the folder is chosen in a
+// picker of files that the case adds to the page, so that each is the
+// browser's own File of the file on disk (read as the page reads it, however
+// large), then handed to the page's folder picker with its path in the
+// folder (webkitRelativePath), and the picker tells the page (change), as it
+// does for a folder chosen.
 async function handFolder(page, folder) {
   const name = path.basename(folder);
   const files = [];
-  let bytes = 0;
   const walk = (dir, prefix) => {
     for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
       const full = path.join(dir, entry.name);
       if (entry.isDirectory()) walk(full, prefix + entry.name + '/');
-      else {
-        bytes += fs.statSync(full).size;
-        if (bytes > HANDED_MB * 1e6) {
-          throw new Skip(NO_FOLDER[engine] + ', and the files of this one are too many bytes to hand to the page ' +
-                         'by script (over ' + HANDED_MB + ' MB)');
-        }
-        files.push({path: prefix + entry.name, data: fs.readFileSync(full).toString('base64')});
-      }
+      else files.push({full, path: prefix + entry.name});
     }
   };
   walk(folder, name + '/');
-  await page.evaluate((list) => {
+  await page.evaluate(() => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.multiple = true;
+    input.id = 'quillmere-handed';
+    input.hidden = true;
+    document.body.appendChild(input);
+  });
+  if (engine === 'webkit') await page.setFiles('#quillmere-handed', files.map((file) => file.full));
+  else await (await page.$('#quillmere-handed')).uploadFile(...files.map((file) => file.full));
+  const handed = await page.evaluate((paths) => {
+    const picked = document.getElementById('quillmere-handed');
+    const chosen = Array.from(picked.files);
+    picked.remove();
+    const names = chosen.map((file) => file.name);
+    if (names.join('/') !== paths.map((p) => p.split('/').pop()).join('/')) return names;
+    chosen.forEach((file, i) => Object.defineProperty(file, 'webkitRelativePath', {value: paths[i]}));
     const input = document.getElementById('folder');
-    const chosen = list.map((file) => {
-      const made = new File([Uint8Array.from(atob(file.data), (c) => c.charCodeAt(0))], file.path.split('/').pop());
-      Object.defineProperty(made, 'webkitRelativePath', {value: file.path});
-      return made;
-    });
     Object.defineProperty(input, 'files', {configurable: true, get: () => chosen});
     input.dispatchEvent(new Event('change', {bubbles: true}));
     delete input.files;
-  }, files);
+    return null;
+  }, files.map((file) => file.path));
+  if (handed) throw new Error('the files chosen for ' + folder + ' came as ' + handed.join(', '));
 }
 
 // The lines the game writes for a fixture course, as its expected-check.txt

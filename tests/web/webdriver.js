@@ -317,6 +317,12 @@ class Page {
     await this.session.command('POST', this.session.path('/element/' + id + '/click'), {});
   }
 
+  // Chooses the files (paths on this computer) in a file picker of the page.
+  async setFiles(selector, paths) {
+    const id = await this.element(selector);
+    await this.session.command('POST', this.session.path('/element/' + id + '/value'), {text: paths.join('\n')});
+  }
+
   // A PNG of the viewport as the page shows it. (Not of an element: WebKit's
   // screenshot of a canvas alone lacks what a worker drew in it lately.)
   async screenshot() {

@@ -44,10 +44,28 @@
     ask.disabled = false;
   }
 
+  // The tool's code, fetched by this page when first asked for and handed to
+  // every worker (window.quillmereCode, page.js): {worker, program: the
+  // scripts' blob URLs, wasm: WebAssembly.Module}. Not fetched by each
+  // worker: WebKit, offline, loads a script that several new workers ask
+  // for at once past the service worker, and fails. Fetched again when it
+  // could not be.
+  let tool = null;
+  function fetchTool() {
+    if (!tool) {
+      const code = window.quillmereCode;
+      tool = Promise.all([code.script('balance-worker.js'), code.script('balance-program.js'),
+                          code.wasm('balance-program.wasm')])
+        .then(function (got) { return {worker: got[0], program: got[1], wasm: got[2]}; });
+      tool.catch(function () { tool = null; });
+    }
+    return tool;
+  }
+
   // One worker, one command line: resolves with {lines, status, errors, svg}.
-  function runTool(args, extra, onLine) {
+  function runTool(code, args, extra, onLine) {
     return new Promise(function (resolve) {
-      const worker = new Worker('balance-worker.js');
+      const worker = new Worker(code.worker);
       workers.push(worker);
       const lines = [];
       worker.onmessage = function (event) {
@@ -64,14 +82,21 @@
       worker.onerror = function (event) {
         event.preventDefault();
         worker.terminate();
-        // An error without words: the worker's script did not load. Kept
-        // for offline play once fetched, so not fetched yet, and no network.
-        const words = event.message ? 'the balance tool could not run: ' + event.message
-          : 'the balance tool could not be fetched: it is fetched the first time it is asked for, and needs the ' +
-            'network that once';
-        resolve({lines: lines, status: 1, errors: [words], svg: null});
+        resolve({lines: lines, status: 1, errors: ['the balance tool could not run: ' + (event.message || 'its worker failed')],
+                 svg: null});
       };
-      worker.postMessage(Object.assign({files: course.entries, args: args}, extra));
+      worker.postMessage(Object.assign({program: code.program, wasm: code.wasm, files: course.entries, args: args}, extra));
+    });
+  }
+
+  // A page that no service worker controls (the first visit) fetched the
+  // tool's files past the worker, which keeps them only as it sees them:
+  // it is asked to keep them, once it is active (it may still be putting
+  // the page's own files away), for the visits after, offline too.
+  function keepTool() {
+    if (!navigator.serviceWorker || navigator.serviceWorker.controller) return;
+    navigator.serviceWorker.ready.then(function (registration) {
+      registration.active.postMessage({type: 'KEEP_BALANCE'});
     });
   }
 
@@ -116,11 +141,25 @@
     said.textContent = 'Playing ' + total + ' runs…';
     // In sight while it runs (the panel lies under the picture).
     progress.scrollIntoView({block: 'nearest'});
+    let code;
+    try {
+      code = await fetchTool();
+    } catch (error) {
+      if (mine !== generation) return;
+      // Kept for offline play once fetched: not fetched yet, and no network.
+      said.textContent = 'The balance tool could not play this course: the balance tool could not be fetched: it is ' +
+                         'fetched the first time it is asked for, and needs the network that once';
+      progress.hidden = true;
+      ask.disabled = false;
+      return;
+    }
+    keepTool();
+    if (mine !== generation) return;
     const lines = [];
     let failure = null;
     async function next() {
       while (jobs.length && !failure && mine === generation) {
-        const result = await runTool(jobs.shift(), {}, function () {
+        const result = await runTool(code, jobs.shift(), {}, function () {
           progress.value = ++done;
           said.textContent = 'Played ' + done + ' of ' + total + ' runs';
         });
@@ -139,7 +178,7 @@
       return;
     }
     said.textContent = 'Summing up…';
-    const summary = await runTool(common.concat(['--from-runs', '/runs.txt', '--plot', '/plot.svg']),
+    const summary = await runTool(code, common.concat(['--from-runs', '/runs.txt', '--plot', '/plot.svg']),
                                   {runs: lines.join('\n') + '\n'});
     if (mine !== generation) return;
     progress.hidden = true;

@@ -30,26 +30,37 @@
   let game = null;   // {worker, canvas, course, failed}: the game now
   let generation = 0;
 
+  // Code for the page's workers, fetched by the page itself and handed to
+  // them: a tab keeps its own build (its service worker serves the page, not
+  // always its workers), and a program is compiled once for all of them.
+  // Also the course tools' (window.quillmereCode).
+  function fetched(name) {
+    return fetch(name).then((response) => {
+      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+      return response;
+    });
+  }
+  // A script, as a blob URL of this page's copy.
+  function scriptUrl(name) {
+    return fetched(name).then((response) => response.blob())
+      .then((blob) => URL.createObjectURL(new Blob([blob], {type: 'text/javascript'})));
+  }
+  // A program's WebAssembly.Module. Streaming needs the server to say
+  // application/wasm; else from bytes.
+  function compiled(name) {
+    return (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched(name)) : Promise.reject(new Error()))
+      .catch(() => fetched(name).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  }
+  window.quillmereCode = {script: scriptUrl, wasm: compiled};
+
   // The program's code and the shipped course, fetched (the code compiled)
   // here at once, all four files together, and given to every game's
   // worker: {wasm: WebAssembly.Module, data: ArrayBuffer, worker and program:
   // the scripts' blob URLs}.
   function fetchProgram() {
-    const fetched = (name) => fetch(name).then((response) => {
-      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-      return response;
-    });
-    // Streaming needs the server to say application/wasm; else from bytes.
-    const wasm = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched('quillmere.wasm'))
-                                               : Promise.reject(new Error()))
-      .catch(() => fetched('quillmere.wasm').then((response) => response.arrayBuffer())
-        .then((bytes) => WebAssembly.compile(bytes)));
+    const wasm = compiled('quillmere.wasm');
     const data = fetched('quillmere.data').then((response) => response.arrayBuffer());
-    // The scripts too, as this page's own copies: a tab keeps playing its own
-    // build (its service worker serves the page, not always its workers).
-    const script = (name) => fetched(name).then((response) => response.blob())
-      .then((blob) => URL.createObjectURL(new Blob([blob], {type: 'text/javascript'})));
-    return Promise.all([wasm, data, script('worker.js'), script('quillmere.js')])
+    return Promise.all([wasm, data, scriptUrl('worker.js'), scriptUrl('quillmere.js')])
       .then(([w, d, worker, js]) => ({wasm: w, data: d, worker: worker, program: js}));
   }
   let program = null;

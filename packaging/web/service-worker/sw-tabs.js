@@ -28,11 +28,12 @@ self.addEventListener('message', (event) => {
 // page's earlier, hand-written worker (quillmere-<version>) that held this
 // copy's files, and only this copy's: another copy on the same host keeps its own.
 const BALANCE_FILES = '@BALANCE_FILES@';
+const RUNTIME_CACHE = 'workbox-runtime-' + self.registration.scope;
 self.addEventListener('activate', (event) => {
   const scope = self.registration.scope;
   event.waitUntil(caches.keys().then((names) => Promise.all(names.map(async (name) => {
     const cache = await caches.open(name);
-    if (name.startsWith('workbox-runtime-') && name.endsWith(scope)) {
+    if (name === RUNTIME_CACHE) {
       const keys = await cache.keys();
       await Promise.all(keys.filter((request) => /\/balance[^/]*$/.test(new URL(request.url).pathname) &&
                                                  !BALANCE_FILES.some((file) => request.url === new URL(file, scope).href))
@@ -42,4 +43,16 @@ self.addEventListener('activate', (event) => {
       if (keys.length && keys.every((request) => request.url.startsWith(scope))) await caches.delete(name);
     }
   }))));
+});
+
+// A page this worker did not control (the first visit) has fetched the
+// balance tool's files, unseen by it: this build's are fetched once more
+// into the cache that keeps them when first asked for (Workbox's runtime
+// cache), those it has already left as they are.
+self.addEventListener('message', (event) => {
+  if (!event.data || event.data.type !== 'KEEP_BALANCE') return;
+  event.waitUntil(caches.open(RUNTIME_CACHE).then((cache) => Promise.all(BALANCE_FILES.map(async (file) => {
+    const url = new URL(file, self.registration.scope).href;
+    if (!(await cache.match(url))) await cache.add(url);
+  }))).catch(() => {}));
 });

@@ -1,20 +1,28 @@
 // One of the page's workers for "How does this course play?": a fresh
-// instance of the balance tool's program (balance-program.js and .wasm,
-// fetched when first asked for), the course's files mounted as they are
+// instance of the balance tool's program (balance-program.js and .wasm, as
+// the page fetched them: the script's blob URL and the compiled module,
+// given with the job), the course's files mounted as they are
 // (read from the player's files as the tool reads them, never copied), and
 // the tool's main run once with the command line it is given. Posts every
 // line the tool writes on standard output as it comes ({line}), then
 // {status, errors, svg} at the end (svg: the chart, when the command line
 // asked for one at /plot.svg).
 'use strict';
-importScripts('balance-program.js');
-
 self.onmessage = function (event) {
   const job = event.data;
   const errors = [];
+  importScripts(job.program);
   createBalance({
     print: function (line) { self.postMessage({line: line}); },
     printErr: function (line) { errors.push(line); },
+    instantiateWasm: function (imports, receive) {
+      WebAssembly.instantiate(job.wasm, imports).then(function (instance) { receive(instance, job.wasm); },
+        function (error) {
+          self.postMessage({status: 1, errors: ['the balance tool could not be loaded: balance-program.wasm: ' + error],
+                            svg: null});
+        });
+      return {};
+    },
   }).then(function (module) {
     // The program's own course-files.js and balance-files.js.
     module['mountCourse']('/course', job.files);
