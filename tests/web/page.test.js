@@ -885,7 +885,7 @@ async function phone(browser, servers) {
       // Every block's middle pixel the headless pixel's colour, and every
       // device pixel the colour of the game pixel under it, or of the one
       // under a device pixel next to it (blocks may differ by one): on the
-      // canvas, and on the screen (a screenshot, a few frames later at most).
+      // canvas, and on the screen (a screenshot, once the browser draws nothing of its own over it).
       const unlike = (pic) => {
         const pixel = (x, y) => at(pic.rgb, pic.width, Math.min(pic.width - 1, Math.max(0, x)),
                                    Math.min(pic.height - 1, Math.max(0, y)));
