@@ -76,14 +76,23 @@ const BROWSER_LOST = /session deleted because of page crash or hang|Could not pa
 
 // Runs a test file's case: prints PASS, or SKIP with the reason (and ends
 // the run, whatever it left open), or FAIL (and exits 1). body makes its
-// own servers and browser, so that it can run again.
+// own servers and browser, so that it can run again. A case that fails
+// after WebKit's web process crashed under it (MiniBrowser said so), with
+// whatever words (a wait that ran out on a page that had gone), runs again
+// too.
 function runCase(caseName, body) {
-  const attempt = () => body().catch((error) => {
-    if (!BROWSER_LOST.test(String(error && error.message))) throw error;
-    console.log('AGAIN ' + caseName + ' in ' + engine + ': the browser went down (' +
-                String(error.message).split('\n')[0] + ')');
-    return body();
-  });
+  const attempt = () => {
+    const crashes = webdriver.crashes();
+    return body().catch((error) => {
+      const words = String(error && error.message);
+      const crashed = webdriver.crashes() > crashes;
+      if (!BROWSER_LOST.test(words) && !crashed) throw error;
+      console.log('AGAIN ' + caseName + ' in ' + engine + ': the browser went down (' +
+                  (BROWSER_LOST.test(words) ? words.split('\n')[0] : 'its web process crashed, then: ' + words.split('\n')[0]) +
+                  ')');
+      return body();
+    });
+  };
   attempt().then(() => console.log('PASS ' + caseName), (error) => {
     if (error instanceof Skip) {
       process.stdout.write('SKIP ' + caseName + ' in ' + engine + ': ' + error.message + '\n', () => process.exit(0));

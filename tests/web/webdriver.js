@@ -38,8 +38,10 @@ function freePort() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// What MiniBrowser writes when the page's web process has crashed.
+// What MiniBrowser writes when the page's web process has crashed, and how
+// often it has, in every session of this run.
 const WEB_PROCESS_CRASHED = 'WebProcess CRASHED';
+let crashesSeen = 0;
 
 // MiniBrowser's windows on the display (X window ids).
 function windows(display) {
@@ -60,7 +62,10 @@ class Session {
     const session = new Session(driver, 'http://127.0.0.1:' + port);
     driver.stderr.on('data', (chunk) => {
       session.said = (session.said + chunk).slice(-4000);
-      if (String(chunk).includes(WEB_PROCESS_CRASHED)) ++session.crashes;
+      if (String(chunk).includes(WEB_PROCESS_CRASHED)) {
+        ++session.crashes;
+        ++crashesSeen;
+      }
     });
     for (let i = 0; ; ++i) {
       try {
@@ -463,4 +468,4 @@ function launch(display) {
   return new Browser(display);
 }
 
-module.exports = {launch};
+module.exports = {launch, crashes: () => crashesSeen};
