@@ -7,14 +7,11 @@
 // quillmereCourseTools.chosen and .folderInside.
 'use strict';
 (function () {
-  const ask = document.getElementById('balance-ask');
-  const panel = document.getElementById('balance');
-  const runsInput = document.getElementById('balance-runs');
-  const seedInput = document.getElementById('balance-seed');
-  const progress = document.getElementById('balance-progress');
-  const said = document.getElementById('balance-status');
-  const table = document.getElementById('balance-table');
-  const chart = document.getElementById('balance-chart');
+  // The panel (#balance) and its parts (#balance-<part>).
+  const part = (name) => document.getElementById(name ? 'balance-' + name : 'balance');
+  const panel = part('');
+  const [ask, runsInput, seedInput, progress, said, table, chart] =
+    ['ask', 'runs', 'seed', 'progress', 'status', 'table', 'chart'].map(part);
 
   // The balance tool's strategies, in the order it plays "all" (held to the
   // tool's own by tests/web/shared_facts.test.js).
